@@ -1,0 +1,7 @@
+#include "enterprise/core/addons/controller.h"
+
+/// The library's only export. Each call registers a fresh set of add-ons; what the registry or an
+/// add-on's construction throws reaches the agent.
+extern "C" [[gnu::visibility("default")]] void LoadAddons(Core::AddonRegistry* registry) {
+  Core::RunLoadingTriggers(registry);
+}
