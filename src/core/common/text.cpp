@@ -150,6 +150,8 @@ std::string Utf8FromString(std::u16string_view text) {
   return result;
 }
 
+String StringFromUtf8(const char* text) { return text ? StringFromUtf8(std::string_view(text)) : String(); }
+
 String StringFromUtf8(std::string_view text) {
   String result;
   Utf8ToUtf16(result, text.data(), text.size());

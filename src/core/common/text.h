@@ -26,7 +26,8 @@ bool Utf8ToUtf16(String& out, const char* text, std::size_t count = UpToTerminat
 std::string Utf8FromString(const char16_t* text);
 std::string Utf8FromString(std::u16string_view text);
 
-/// Utf8ToUtf16 as a value, for callers that are content with U+FFFD.
+/// Utf8ToUtf16 as a value, for callers that are content with U+FFFD. Null gives the empty text.
+String StringFromUtf8(const char* text);
 String StringFromUtf8(std::string_view text);
 
 /// One unit for each byte, of the same value: nothing is decoded.

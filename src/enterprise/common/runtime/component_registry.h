@@ -8,6 +8,7 @@
 #include "core/common/dynamic_caster.h"
 #include "core/common/error.h"
 #include "core/common/non_copyable.h"
+#include "enterprise/common/por/view_unit_factory.h"
 
 namespace Core {
 
@@ -51,6 +52,9 @@ public:
     }
     return found;
   }
+
+  /// The agent's unit factory, or null if it has none. It is not a component of the registry.
+  Por::Construction::UnitFactory* GetUnitFactory() const { return Por::GetViewUnitFactory(); }
 
 private:
   ComponentRegistry& Registry;

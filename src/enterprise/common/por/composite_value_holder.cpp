@@ -1,0 +1,72 @@
+#include "enterprise/common/por/composite_value_holder.h"
+
+#include <cstddef>
+
+#include "enterprise/common/por/errors.h"
+
+namespace Por {
+namespace {
+
+constexpr Common::SourceFile File{"enterprise/common/por/composite_value_holder"};
+
+/// Enough for the attributes of an item, whose list then never has to grow.
+constexpr std::size_t InitialCapacity = 8;
+
+template <typename Property>
+class IteratorState final : public PropertyIterator<Property>::State {
+public:
+  explicit IteratorState(const OwnedList<Construction::Property>& properties) : Properties(properties) {}
+
+  Property* GetCurrent() const override { return Index < Properties.size() ? Properties[Index].get() : nullptr; }
+
+  void Next() override {
+    if (Index < Properties.size()) {
+      ++Index;
+    }
+  }
+
+private:
+  std::size_t Index = 0;
+  const OwnedList<Construction::Property>& Properties;
+};
+
+template <typename Property>
+PropertyIterator<Property> MakeIterator(const OwnedList<Construction::Property>& properties) {
+  return PropertyIterator<Property>(std::make_shared<IteratorState<Property>>(properties));
+}
+
+} // namespace
+
+PropertyIterator<const View::Property> CompositeValueHolder::GetIterator() const {
+  return MakeIterator<const View::Property>(Properties);
+}
+
+PropertyIterator<Construction::Property> CompositeValueHolder::GetIterator() {
+  return MakeIterator<Construction::Property>(Properties);
+}
+
+void CompositeValueHolder::Set(Construction::PropertyPtr property) {
+  if (!property) {
+    throw MakeModuleError(Code::NullPointer, NullPointerText, File.Site("Set", 104));
+  }
+  const Place place = Locate(property->GetName());
+  if (place.Taken) {
+    Properties[place.Index] = std::move(property);
+  } else {
+    Properties.reserve(InitialCapacity);
+    Properties.insert(Properties.begin() + static_cast<std::ptrdiff_t>(place.Index), std::move(property));
+  }
+}
+
+void CompositeValueHolder::Remove(const NameKey& name) {
+  if (const Place place = Locate(name); place.Taken) {
+    Properties.erase(Properties.begin() + static_cast<std::ptrdiff_t>(place.Index));
+  }
+}
+
+CompositeValueHolder::Place CompositeValueHolder::Locate(const NameKey& name) const {
+  const auto found = std::ranges::lower_bound(Properties, name, {}, NameOf);
+  return {static_cast<std::size_t>(found - Properties.begin()), found != Properties.end() && NameOf(*found) == name};
+}
+
+} // namespace Por

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "enterprise/common/por/item_processor.h"
+#include "enterprise/common/por/name_key.h"
+
+// What the holders of traits, elements and properties share.
+
+namespace Por {
+
+template <typename Item>
+using OwnedList = std::vector<std::unique_ptr<Item>>;
+
+/// The projection by which lists of traits and of properties are sorted.
+inline constexpr auto NameOf = [](const auto& item) -> const NameKey& { return item->GetName(); };
+
+/// Hands the items of a range of pointers to `processor` until it answers true.
+template <typename Range, typename Item>
+void ProcessEach(const Range& items, ItemProcessor<Item>& processor) {
+  for (const auto& item : items) {
+    if (processor.Process(*item)) {
+      return;
+    }
+  }
+}
+
+} // namespace Por

@@ -1,0 +1,183 @@
+#include "enterprise/common/por/path_utils.h"
+
+#include <algorithm>
+#include <type_traits>
+
+#include "core/common/message_template.h"
+#include "enterprise/common/por/array_access.h"
+#include "enterprise/common/por/copy.h"
+#include "enterprise/common/por/errors.h"
+#include "enterprise/common/por/utils.h"
+
+namespace Por::Util {
+namespace {
+
+constexpr Common::SourceFile File{"enterprise/common/por/path_utils"};
+
+template <typename Unit>
+Unit* FindChild(Unit& unit, const NameKey& name) {
+  if (auto* composite = FindValue<CompositeTag>(unit)) {
+    auto* property = FindProperty(*composite, name);
+    return property ? &property->GetValue() : nullptr;
+  }
+  std::uint64_t index = 0;
+  const bool isIndex = Common::ParseNumber(index, Common::StringFromUtf8(name.GetText()).c_str(), 10);
+  return isIndex ? GetArrayElement(unit, index) : nullptr;
+}
+
+template <typename Unit>
+Unit* ResolvePathElements(std::u16string_view path, Unit* unit) {
+  while (unit && !path.empty()) {
+    const char16_t first = path.front();
+    path.remove_prefix(IsPathSpecialChar(first) ? 1 : 0);
+    if (path.empty()) {
+      break;
+    }
+    const std::size_t end = FindElementEnd(path);
+    const NameKey name = MakeElementName(path.substr(0, end));
+    path.remove_prefix(end);
+    if constexpr (std::is_const_v<Unit>) {
+      unit = first == u'^' ? &GetUniqueTraitByName(*unit, name) : FindChild(*unit, name);
+    } else {
+      unit = FindChild(*unit, name);
+    }
+  }
+  return unit;
+}
+
+struct PropertyLocation {
+  Construction::CompositeValue* Parent = nullptr;
+  NameKey Name;
+};
+
+/// Where the unit at `path` is held. There is no parent if there is no such unit, or if it is the root.
+PropertyLocation LocateProperty(Construction::Unit& root, Common::String path) {
+  if (!FindUnitAtPath(path, &root)) {
+    return {};
+  }
+  NameKey name = SplitLastPathElement(path);
+  if (name.IsEmpty()) {
+    return {};
+  }
+  return {&GetValue<CompositeTag>(*CheckBranchValidity(FindUnitAtPath(path, &root), path)), std::move(name)};
+}
+
+/// Follows a path as far as the tree has it, and builds the rest as a branch apart. Only the last step
+/// of Put changes the tree.
+class PutUnitInLocationEx final : public PathWalker {
+public:
+  PutUnitInLocationEx(Construction::Unit& root, Construction::UnitFactory& factory, const Common::String& path)
+      : Factory(factory), Path(path), Current(&root) {}
+
+  void OnProperty(const NameKey& name) override {
+    if (!Pending.IsEmpty()) {
+      Descend();
+    }
+    Pending = name;
+  }
+
+  void Put(const View::Unit& unit) {
+    AddProperty(*Current, Pending, unit, Factory);
+    if (Branch) {
+      AddProperty(*BranchParent, std::move(Branch));
+    }
+  }
+
+private:
+  void Descend() {
+    if (!HasProperty(*Current, Pending)) {
+      Construction::PropertyPtr property = Factory.CreateProperty(Pending, Factory.CreateComposite());
+      if (!Branch) {
+        Branch = std::move(property);
+        BranchParent = std::exchange(Current, &Branch->GetValue());
+        return;
+      }
+      AddProperty(*Current, std::move(property));
+    }
+    Current = &GetProperty(*Current, Pending).GetValue();
+    if (!IsCompositeUnit(*Current)) {
+      const Common::String details =
+          Common::FormatMessage(u"Path {0} contains non composite unit '{1}'", Path, Pending.GetText());
+      throw Common::Error(Code::GeneralFailure, Common::FormatMessage(GeneralFailureText, details),
+                          File.Site("OnProperty", 734));
+    }
+  }
+
+  Construction::UnitFactory& Factory;
+  const Common::String& Path;
+  Construction::Unit* Current;
+  NameKey Pending; ///< The last element so far, which is descended into only if another follows.
+  Construction::PropertyPtr Branch;
+  Construction::Unit* BranchParent = nullptr;
+};
+
+} // namespace
+
+const View::Unit* FindUnitAtPath(const Common::String& path, const View::Unit* root) {
+  return ResolvePathElements(path, root);
+}
+
+Construction::Unit* FindUnitAtPath(const Common::String& path, Construction::Unit* root) {
+  return ResolvePathElements(path, root);
+}
+
+bool PathExists(const Common::String& path, const std::shared_ptr<const View::Unit>& root) {
+  return FindUnitAtPath(path, root.get()) != nullptr;
+}
+
+void WalkPath(const Common::String& path, PathWalker& walker) {
+  const auto malformed = [&](TextKey text, const Common::ErrorSite& site) {
+    return MakeModuleError(Code::GeneralFailure, Common::FormatMessage(text, path), site);
+  };
+  if (path.empty()) {
+    walker.OnEmptyPath();
+    return;
+  }
+  if (!StartsWithPathSeparator(path)) {
+    throw malformed(PathWithoutLeadingDotText, File.Site("WalkPath", 463));
+  }
+  if (path.size() == 1) {
+    throw malformed(PathWithoutElementsText, File.Site("WalkPath", 465));
+  }
+  for (std::size_t begin = 1; begin < path.size();) {
+    const std::size_t end = std::min(path.find(u'.', begin), path.size());
+    if (end == path.size() - 1) {
+      throw malformed(PathEndsWithSeparatorText, File.Site("AdvanceAndUnescape", 445));
+    }
+    walker.OnProperty(MakeElementName(std::u16string_view(path).substr(begin, end - begin)));
+    begin = end + 1;
+  }
+}
+
+Construction::Unit* CheckBranchValidity(Construction::Unit* unit, const Common::String& path) {
+  if (!unit) {
+    throw MakeModuleError(Code::BranchMissing, Common::FormatMessage(PathBranchMissingText, path),
+                          File.Site("CheckBranchValidity", 332));
+  }
+  return unit;
+}
+
+void RemoveUnitAtPath(Construction::Unit& root, const Common::String& path) {
+  if (const PropertyLocation location = LocateProperty(root, path); location.Parent) {
+    location.Parent->Remove(location.Name);
+  }
+}
+
+std::shared_ptr<Construction::Unit> PutUnitInLocation(std::shared_ptr<Construction::Unit> root, const View::Unit& unit,
+                                                      const Common::String& path, Construction::UnitFactory& factory) {
+  if (path.empty()) {
+    return CopyUnit(unit, factory);
+  }
+  if (root) {
+    // Refuses a unit that cannot be replaced. The old one stays until the new one takes its place.
+    LocateProperty(*root, path);
+  } else {
+    root = factory.CreateComposite();
+  }
+  PutUnitInLocationEx walker(*root, factory, path);
+  WalkPath(path, walker);
+  walker.Put(unit);
+  return root;
+}
+
+} // namespace Por::Util

@@ -1,0 +1,18 @@
+#include "enterprise/common/por/property_holder.h"
+
+#include "enterprise/common/por/errors.h"
+
+namespace Por {
+namespace {
+
+constexpr Common::SourceFile File{"enterprise/common/por/property_holder"};
+
+} // namespace
+
+PropertyHolder::PropertyHolder(const NameKey& name, Construction::UnitPtr value) : Name(name), Value(std::move(value)) {
+  if (!Value) {
+    throw MakeModuleError(Code::NullPointer, NullPointerText, File.Site("PropertyHolder", 36));
+  }
+}
+
+} // namespace Por

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "enterprise/common/por/construction.h"
+
+namespace Por {
+
+class PropertyHolder final : public Construction::Property {
+public:
+  /// Throws Code::NullPointer for a null value.
+  PropertyHolder(const NameKey& name, Construction::UnitPtr value);
+
+  const NameKey& GetName() const override { return Name; }
+  const View::Unit& GetValue() const override { return *Value; }
+  Construction::Unit& GetValue() override { return *Value; }
+
+private:
+  NameKey Name;
+  Construction::UnitPtr Value;
+};
+
+} // namespace Por

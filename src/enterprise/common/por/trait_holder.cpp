@@ -1,0 +1,18 @@
+#include "enterprise/common/por/trait_holder.h"
+
+#include "enterprise/common/por/errors.h"
+
+namespace Por {
+namespace {
+
+constexpr Common::SourceFile File{"enterprise/common/por/trait_holder"};
+
+} // namespace
+
+TraitHolder::TraitHolder(const NameKey& name, Construction::UnitPtr value) : Name(name), Value(std::move(value)) {
+  if (!Value) {
+    throw MakeModuleError(Code::NullPointer, NullPointerText, File.Site("TraitHolder", 37));
+  }
+}
+
+} // namespace Por

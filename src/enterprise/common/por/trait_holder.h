@@ -1,0 +1,20 @@
+#pragma once
+
+#include "enterprise/common/por/construction.h"
+
+namespace Por {
+
+class TraitHolder final : public View::Trait {
+public:
+  /// Throws Code::NullPointer for a null value.
+  TraitHolder(const NameKey& name, Construction::UnitPtr value);
+
+  const NameKey& GetName() const override { return Name; }
+  const View::Unit& GetValue() const override { return *Value; }
+
+private:
+  NameKey Name;
+  Construction::UnitPtr Value;
+};
+
+} // namespace Por

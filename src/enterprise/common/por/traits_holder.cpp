@@ -1,0 +1,62 @@
+#include "enterprise/common/por/traits_holder.h"
+
+#include <span>
+
+#include "enterprise/common/por/compare.h"
+#include "enterprise/common/por/equality.h"
+#include "enterprise/common/por/errors.h"
+
+namespace Por {
+namespace {
+
+constexpr Common::SourceFile File{"enterprise/common/por/traits_holder"};
+
+auto FindNamed(OwnedList<View::Trait>& list, const NameKey& name) {
+  const auto first = std::ranges::lower_bound(list, name, {}, NameOf);
+  return std::pair(first, std::ranges::upper_bound(first, list.end(), name, {}, NameOf));
+}
+
+} // namespace
+
+void TraitsHolder::ForEach(ItemProcessor<const View::Trait>& processor) const {
+  if (List) {
+    ProcessEach(*List, processor);
+  }
+}
+
+void TraitsHolder::ForEachNamed(const NameKey& name, ItemProcessor<const View::Trait>& processor) const {
+  if (List) {
+    const auto [first, last] = FindNamed(*List, name);
+    ProcessEach(std::span(first, last), processor);
+  }
+}
+
+void TraitsHolder::Add(Construction::TraitPtr trait) {
+  if (!trait) {
+    throw MakeModuleError(Code::NullPointer, NullPointerText, File.Site("Add", 109));
+  }
+  if (!List) {
+    List = std::make_unique<OwnedList<View::Trait>>();
+  }
+  // NaN is unordered, so a binary search among the values could neither find a twin nor rule one out.
+  const auto [first, last] = FindNamed(*List, trait->GetName());
+  const View::Unit& value = trait->GetValue();
+  const auto isEqual = [&](const auto& other) { return Util::AreUnitsEqual(value, other->GetValue()); };
+  const auto isGreater = [&](const auto& other) { return Util::IsUnitLess(value, other->GetValue()); };
+  if (std::none_of(first, last, isEqual)) {
+    const auto position = std::find_if(first, last, isGreater);
+    List->insert(position, std::move(trait));
+  }
+}
+
+std::uint32_t TraitsHolder::Remove(const NameKey& name) {
+  if (!List) {
+    return 0;
+  }
+  const auto [first, last] = FindNamed(*List, name);
+  const auto count = static_cast<std::uint32_t>(last - first);
+  List->erase(first, last);
+  return count;
+}
+
+} // namespace Por

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <utility>
+
+#include "enterprise/common/por/construction.h"
+#include "enterprise/common/por/types_mismatch.h"
+
+// The object model describes data as trees of units. A unit has one value and a set of traits; an
+// array holds further units in order, a composite holds them as named properties. Every interface comes
+// in three flavours, each derived from the one before: View, Modification and Construction.
+//
+// A unit has one owner: its parent, or whoever holds the root. A reference into a tree is valid until
+// that part is replaced or removed. Threads may read a tree together while nobody changes it. An
+// operation of these interfaces that throws leaves the tree as it was.
+//
+// The agent's units are of classes unknown here, so everything works through the interfaces alone.
+
+namespace Por {
+namespace Detail {
+
+template <template <typename> typename Value, typename Unit, typename Functor>
+void VisitAs(Unit& unit, Functor& functor) {
+  UnitVisitorAdaptor<Value, Functor> adaptor(functor);
+  unit.Accept(adaptor);
+}
+
+template <template <typename> typename Value, typename T>
+class ValueCaster final : public BasicNullVisitor<Value> {
+public:
+  using BasicNullVisitor<Value>::Visit;
+
+  void Visit(Value<T>& value) override { Result = &value; }
+
+  Value<T>* Result = nullptr;
+};
+
+} // namespace Detail
+
+/// Calls `functor` with the unit's value, in the richest flavour that the reference allows.
+template <typename Functor>
+void Visit(const View::Unit& unit, Functor&& functor) {
+  Detail::VisitAs<View::ConstValue>(unit, functor);
+}
+
+template <typename Functor>
+void Visit(Modification::Unit& unit, Functor&& functor) {
+  Detail::VisitAs<Modification::Value>(unit, functor);
+}
+
+template <typename Functor>
+void Visit(Construction::Unit& unit, Functor&& functor) {
+  Detail::VisitAs<Construction::Value>(unit, functor);
+}
+
+ValueType GetValueTypeIndex(const View::Unit& unit);
+
+/// The unit's value if its type is `T`, otherwise null.
+template <typename T>
+const View::Value<T>* FindValue(const View::Unit& unit) {
+  Detail::ValueCaster<View::ConstValue, T> caster;
+  unit.Accept(caster);
+  return caster.Result;
+}
+
+template <typename T>
+Construction::Value<T>* FindValue(Construction::Unit& unit) {
+  Detail::ValueCaster<Construction::Value, T> caster;
+  unit.Accept(caster);
+  return caster.Result;
+}
+
+/// The unit's value. Throws Code::TypeMismatch unless its type is `T`.
+template <typename T, typename Unit>
+auto& GetValue(Unit& unit) {
+  auto* value = FindValue<T>(unit);
+  if (!value) {
+    throw MakeTypeMismatchError(ValueTypeOf<T>, GetValueTypeIndex(unit));
+  }
+  return *value;
+}
+
+/// The datum of a unit, as in GetDatum<Common::String>(unit). Throws like GetValue.
+template <DataType T>
+Datum<T> GetDatum(const View::Unit& unit) {
+  return GetValue<T>(unit).Get();
+}
+
+/// Walks the traits of `unit` with a function as for MakeProcessor. Returns whether the function stopped.
+template <typename Function>
+bool ForEachTrait(const View::Unit& unit, Function function) {
+  return ForEach<const View::Trait>(unit.GetTraits(), std::move(function));
+}
+
+/// The same for the traits of one name.
+template <typename Function>
+bool ForEachTrait(const View::Unit& unit, const NameKey& name, Function function) {
+  auto processor = MakeProcessor<const View::Trait>(std::move(function));
+  unit.GetTraits().ForEachNamed(name, processor);
+  return processor.HasStopped();
+}
+
+/// Throws Code::IndexOutOfRange if there is no such element.
+const View::Unit& GetElement(const View::ArrayValue& array, std::uint64_t index);
+Construction::Unit& GetElement(Construction::ArrayValue& array, std::uint64_t index);
+
+/// Null if there is no such property.
+const View::Property* FindProperty(const View::CompositeValue& composite, const NameKey& name);
+Modification::Property* FindProperty(Modification::CompositeValue& composite, const NameKey& name);
+Construction::Property* FindProperty(Construction::CompositeValue& composite, const NameKey& name);
+
+} // namespace Por
