@@ -146,6 +146,16 @@ TEST_F(Actions, CancelDisablingRunIgnoresCancelAndOutlivesItsActionAndJob) {
   EXPECT_TRUE(watched.expired());
 }
 
+TEST_F(Actions, JobHandleKeepsTheObjectOfAnActionThatItsHandlerDestroyed) {
+  const auto kept = std::make_shared<int>();
+  std::unique_ptr<Action> action = MakeAction(&ImmediateSuccess, kept);
+  RecordingHandler handler([&] { action.reset(); });
+  std::shared_ptr<Job> handle = action->Execute(handler);
+  EXPECT_EQ(kept.use_count(), 2);
+  handle.reset();
+  EXPECT_EQ(kept.use_count(), 1);
+}
+
 TEST_F(Actions, LifeCycleHandleKeepsItsObjectsOrElseCancels) {
   ManualAction manual;
   RecordingHandler handler;
