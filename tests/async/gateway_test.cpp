@@ -1,0 +1,141 @@
+#include <deque>
+#include <stdexcept>
+#include <thread>
+
+#include "enterprise/common/async/gateway.h"
+#include "enterprise/common/async/synchronization_callback.h"
+#include "tests/async/fixtures.h"
+
+namespace Async {
+namespace {
+
+class Gateways : public AsyncTest {
+protected:
+  struct Party {
+    explicit Party(std::function<void()> onCompleted) : Handler(std::move(onCompleted)) {}
+
+    std::unique_ptr<Gateway::Flag> Flag;
+    RecordingHandler Handler;
+    std::shared_ptr<Job> Request;
+  };
+
+  Party& Ask(bool exclusive, std::function<void()> onCompleted) {
+    Party& party = Parties.emplace_back(std::move(onCompleted));
+    party.Request =
+        exclusive ? Gate.CaptureExclusive(party.Flag, party.Handler) : Gate.CaptureShared(party.Flag, party.Handler);
+    return party;
+  }
+
+  /// A capital asks for exclusive access. The name is logged on completion.
+  Party& Ask(char name) {
+    return Ask(name < 'a', [this, name] { Log += name; });
+  }
+
+  std::string Log;
+  std::unique_ptr<Gateway::Flag> First;
+  Gateway Gate{First};
+  std::deque<Party> Parties;
+};
+
+TEST_F(Gateways, LetsPartiesInByOrderOfArrival) {
+  Party& a = Ask('a');
+  Party& b = Ask('b');
+  Party& c = Ask('C');
+  EXPECT_EQ(Log, "");
+  EXPECT_EQ(c.Request->Describe().Text, u"Waiting for exclusive access");
+  First->Release();
+  First->Release();
+  Ask('d');
+  a.Flag.reset();
+  EXPECT_EQ(Log, "ab");
+  b.Flag->Release();
+  EXPECT_EQ(Log, "abC");
+  c.Flag.reset();
+  Ask('e');
+  EXPECT_EQ(Log, "abCde");
+}
+
+TEST_F(Gateways, CancelledRequestGivesItsTurnAway) {
+  Party& a = Ask('A');
+  Party& b = Ask('B');
+  a.Request->Cancel();
+  EXPECT_TRUE(IsCancelled(a.Handler.GetResult()));
+  First.reset();
+  b.Request->Cancel();
+  EXPECT_EQ(b.Handler.GetResult(), Success);
+  EXPECT_TRUE(!a.Flag && b.Flag);
+}
+
+TEST_F(Gateways, WaiterMayDestroyTheFlagThatIsBeingReleased) {
+  Ask(true, [&] { First.reset(); });
+  Ask('b');
+  First->Release();
+  EXPECT_EQ(Log, "");
+  Parties.front().Flag.reset();
+  EXPECT_EQ(Log, "b");
+}
+
+TEST_F(Gateways, HandlersThatReleaseOrThrowNeitherNestNorHoldUpTheRest) {
+  Agent::WithholdAsyncService(true);
+  for (std::size_t i = 0; i < 3; ++i) {
+    Ask(true, [this, i] {
+      Log += '(';
+      Parties[i].Flag.reset();
+      Log += ')';
+      throw std::runtime_error("handler");
+    });
+  }
+  First.reset();
+  EXPECT_EQ(Log, "()()()");
+  EXPECT_THAT(GetTraced(4), ElementsAre(Codes{0xF90007}));
+}
+
+TEST_F(Gateways, BlockedHandlerLeavesTheNextPartyToTheService) {
+  Common::Event secondIsIn(true, false);
+  Ask(false, [&] {
+    ScopedSynchronizationCallback::GetStorage().Notify(0);
+    secondIsIn.Wait();
+  });
+  Ask(false, [&] { secondIsIn.Set(); });
+  First.reset();
+  Agent::DrainAsyncService();
+}
+
+TEST_F(Gateways, HandlerRunsInTheEnvironmentOfItsRequest) {
+  std::uint64_t seen = 0;
+  Ask(false, [&] {
+    seen = Agent::GetThreadEnvironmentId();
+    throw MakeError(5);
+  });
+  std::jthread([&] {
+    const std::uint64_t own = Agent::GetThreadEnvironmentId();
+    EXPECT_THROW(First->Release(), Error);
+    EXPECT_EQ(Agent::GetThreadEnvironmentId(), own);
+    EXPECT_NE(seen, own);
+  }).join();
+  EXPECT_EQ(seen, Agent::GetThreadEnvironmentId());
+}
+
+TEST_F(Gateways, ExcludesAcrossThreadsThatAlsoCancel) {
+  First.reset();
+  int guarded = 0;
+  std::atomic<int> granted = 0;
+  const auto contend = [&] {
+    for (int i = 0; i < 500; ++i) {
+      Party party({});
+      party.Request = Gate.CaptureExclusive(party.Flag, party.Handler);
+      if (i % 3 == 0) {
+        party.Request->Cancel();
+      }
+      if (party.Handler.Wait().Succeeded()) {
+        ++guarded;
+        ++granted;
+      }
+    }
+  };
+  { const std::jthread threads[] = {std::jthread(contend), std::jthread(contend), std::jthread(contend)}; }
+  EXPECT_EQ(guarded, granted);
+}
+
+} // namespace
+} // namespace Async

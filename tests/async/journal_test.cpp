@@ -1,0 +1,183 @@
+#include <stdexcept>
+
+#include "enterprise/common/async/journal.h"
+#include "enterprise/common/async/synchronous_action.h"
+#include "tests/async/fixtures.h"
+
+namespace Async {
+namespace {
+
+class Journals : public AsyncTest {
+protected:
+  std::unique_ptr<Action> Logging(char name, const Error& result = Success) {
+    return MakeSynchronousAction([=, this] { return Log += name, result; });
+  }
+
+  std::string Log;
+};
+
+TEST_F(Journals, EmptyOneSucceedsAtOnce) {
+  CyclicJournal journal;
+  journal.Submit(nullptr);
+  RecordingHandler handler;
+  EXPECT_EQ(journal.Execute(handler), nullptr);
+  EXPECT_EQ(handler.GetResult(), Success);
+}
+
+TEST_F(Journals, RunEndsAtAFailureUnlessItHoldsAStopMarker) {
+  const Error stopSequence = WithCause(MakeError(5), ErrorKinds::StopSequence.Get());
+  const Error stopCycle = WithCause(MakeError(5), ErrorKinds::StopCycle.Get());
+  const struct {
+    bool Cyclic;
+    Error Second;
+    const char* Log;
+    Codes Result;
+  } cases[] = {
+      {false, Success, "abc", {}},
+      {false, MakeError(5), "ab", {0xF90004, 5}},
+      {false, stopSequence, "ab", {}},
+      {false, stopCycle, "ab", {0xF90004, 5, 0xF9000F}},
+      {true, MakeError(5), "ab", {0xF90004, 5}},
+      {true, stopSequence, "ab", {}},
+      {true, stopCycle, "ab", {}},
+  };
+  for (const auto& [cyclic, second, log, result] : cases) {
+    const std::unique_ptr<Journal> journal = cyclic ? std::make_unique<CyclicJournal>() : std::make_unique<Journal>();
+    journal->Submit(Logging('a'));
+    journal->Submit(Logging('b', second));
+    journal->Submit(Logging('c'));
+    RecordingHandler handler;
+    journal->Execute(handler);
+    EXPECT_EQ(CodesOf(handler.Wait()), result);
+    EXPECT_EQ(std::exchange(Log, ""), log);
+  }
+}
+
+TEST_F(Journals, CycleRepeatsUntilItIsCancelled) {
+  ManualAction manual(ManualAction::OnCancel::Ignore);
+  ActionCycle cycle;
+  cycle.Submit(Borrow(manual));
+  RecordingHandler handler;
+  const std::shared_ptr<Job> job = cycle.Execute(handler);
+  manual.Complete();
+  manual.Complete();
+  job->Cancel();
+  manual.Complete();
+  EXPECT_EQ(manual.CountExecutions(), 3);
+  EXPECT_TRUE(IsCancelled(handler.GetResult()));
+}
+
+TEST_F(Journals, TakesActionsAndFuturesThatArriveDuringARunOnOneThread) {
+  Agent::SetAsyncThreadCount(1);
+  Common::Event allSubmitted(true, false);
+  const Future<std::unique_ptr<Action>> future;
+  Journal journal;
+  journal.Submit(OnService([&] { return *future.Storage() = Logging('f'), Success; }));
+  journal.SubmitFuture(future);
+  const auto submitPairs = [&] {
+    for (int i = 0; i < 500; ++i) {
+      journal.Submit(OnService([&] { return Log += 'w', Success; }));
+      journal.Submit(Logging('s'));
+    }
+  };
+  submitPairs();
+  journal.Submit(OnService([&] { return allSubmitted.Wait(), Success; }));
+  RecordingHandler handler;
+  journal.Execute(handler);
+  submitPairs();
+  allSubmitted.Set();
+  EXPECT_EQ(handler.Wait(), Success);
+
+  std::string expected = "f";
+  for (int i = 0; i < 1000; ++i) {
+    expected += "ws";
+  }
+  EXPECT_EQ(Log, expected);
+}
+
+TEST_F(Journals, DroppedRunCompletesItsHandlerThenWaitsThenResultsAndIsReleased) {
+  ManualAction manual;
+  RecordingHandler handler([&] { Log += 'h'; });
+  RecordingHandler wait([&] { Log += 'w'; });
+  RecordingHandler results[] = {RecordingHandler([&] { Log += '1'; }), RecordingHandler([&] { Log += '2'; })};
+  std::weak_ptr<Action> action;
+  std::weak_ptr<Job> job;
+  {
+    Journal journal;
+    const std::shared_ptr<Action> last = Logging('x');
+    journal.Submit(Borrow(manual));
+    journal.Submit(last);
+    action = last;
+    for (RecordingHandler& result : results) {
+      journal.MakeResultAction()->Execute(result);
+    }
+    journal.MakeWaitAction()->Execute(wait)->Cancel();
+    job = journal.Execute(handler);
+  }
+  manual.Complete(MakeError(5));
+  EXPECT_EQ(Log, "hw12");
+  EXPECT_THAT(CodesOf(handler.GetResult()), ElementsAre(5));
+  EXPECT_EQ(wait.GetResult(), Success);
+  EXPECT_THAT(CodesOf(results[1].GetResult()), ElementsAre(5));
+  EXPECT_TRUE(action.expired() && job.expired());
+}
+
+TEST_F(Journals, ResultActionNeverReportsASuccessThatDidNotHappen) {
+  RecordingHandler cancelled;
+  RecordingHandler late;
+  RecordingHandler handler;
+  Journal journal;
+  journal.Submit(Logging('a', MakeError(5)));
+  journal.MakeResultAction()->Execute(cancelled)->Cancel();
+  EXPECT_EQ(SiteOf(cancelled.GetResult()), "enterprise/common/async/gateway:Cancel:160");
+  journal.Execute(handler);
+  journal.MakeResultAction()->Execute(late);
+  EXPECT_THAT(CodesOf(late.GetResult()), ElementsAre(0xF90004, 5));
+
+  RecordingHandler neverRun;
+  Journal().MakeResultAction()->Execute(neverRun);
+  EXPECT_TRUE(IsCancelled(neverRun.GetResult()));
+}
+
+TEST_F(Journals, OverlappingRunsKeepTheirOwnHandlers) {
+  ManualAction manuals[2];
+  int runs = 0;
+  Journal journal;
+  journal.Submit(MakeAction([&](ActionHandler& handler) { return manuals[runs++].Execute(handler); }));
+  RecordingHandler result;
+  RecordingHandler first;
+  RecordingHandler second;
+  journal.MakeResultAction()->Execute(result);
+  journal.Execute(first);
+  journal.Execute(second);
+  manuals[0].Complete(MakeError(1));
+  manuals[1].Complete(MakeError(2));
+  EXPECT_EQ(first.GetResult().GetCode(), 1);
+  EXPECT_EQ(second.GetResult().GetCode(), 2);
+  EXPECT_EQ(result.GetResult().GetCode(), 1);
+}
+
+TEST_F(Journals, AnotherExceptionReachesTheStarterOrElseFailsTheHandler) {
+  const std::shared_ptr<Action> throwing = Throwing(std::runtime_error("action"));
+  {
+    Journal journal;
+    journal.Submit(throwing);
+    RecordingHandler handler;
+    handler.ExpectNoCompletion();
+    EXPECT_THROW(journal.Execute(handler), std::runtime_error);
+  }
+  {
+    ManualAction manual;
+    Journal journal;
+    journal.Submit(Borrow(manual));
+    journal.Submit(throwing);
+    RecordingHandler handler;
+    journal.Execute(handler);
+    EXPECT_THROW(manual.Complete(), std::runtime_error);
+    EXPECT_THAT(CodesOf(handler.GetResult()), ElementsAre(0xF90007));
+  }
+  EXPECT_EQ(throwing.use_count(), 1);
+}
+
+} // namespace
+} // namespace Async

@@ -1,0 +1,173 @@
+#include <thread>
+
+#include "enterprise/common/async/immediate_result.h"
+#include "enterprise/common/async/synchronization_fork.h"
+#include "enterprise/common/async/tail_recursion_controller.h"
+#include "tests/async/fixtures.h"
+
+namespace Async {
+namespace {
+
+using Synchronization = AsyncTest;
+
+void Notify(std::uint64_t value = 0) { ScopedSynchronizationCallback::GetStorage().Notify(value); }
+
+struct LoggingCallback final : ScopedSynchronizationCallback {
+  LoggingCallback(std::string& log, char name, bool consumes = false) : Log(log), Name(name), Consumes(consumes) {}
+
+  bool Synchronize(std::uint64_t value) override {
+    Log += Name + std::to_string(value);
+    return Consumes;
+  }
+
+  std::string& Log;
+  char Name;
+  bool Consumes;
+};
+
+TEST_F(Synchronization, NotificationGoesFromTheNewestCallbackToOneThatConsumesIt) {
+  for (const bool withheld : {false, true}) {
+    Agent::WithholdAsyncService(withheld);
+    std::string log;
+    const LoggingCallback a(log, 'a');
+    {
+      const LoggingCallback b(log, 'b', true);
+      const LoggingCallback c(log, 'c');
+      Notify(1);
+      std::jthread(Notify, 2).join();
+    }
+    Notify(3);
+    EXPECT_EQ(log, "c1b1a3");
+  }
+}
+
+TEST_F(Synchronization, SuspensionIsInheritedAndCaughtUpOn) {
+  const auto adjust = &TlsSynchronizationCallbackStorage::AdjustSuspendLevel;
+  std::string log;
+  const LoggingCallback a(log, 'a');
+  LoggingCallback b(log, 'b');
+  adjust(b, 1);
+  adjust(b, -1);
+  adjust(b, 2);
+  Notify(1);
+  {
+    LoggingCallback c(log, 'c');
+    Notify(2);
+    adjust(c, -1);
+    EXPECT_EQ(log, "");
+    adjust(c, -1);
+    EXPECT_EQ(log, "c0");
+  }
+  EXPECT_EQ(log, "c0b0a0");
+}
+
+struct ManualMetronome final : Metronome {
+  explicit ManualMetronome(Action& wait) : Wait(wait) {}
+  std::shared_ptr<Job> WaitTick(ActionHandler& handler) override { return Wait.Execute(handler); }
+
+  Action& Wait;
+};
+
+struct CountingListener final : MetronomeListener {
+  void OnTick() override { ++Ticks; }
+
+  int Ticks = 0;
+};
+
+TEST_F(Synchronization, ListenerStartsOnceAndHearsNoTickAfterStop) {
+  ImmediateResultAction atOnce(Success);
+  ManualAction never;
+  for (const auto& [wait, ticks] : {std::pair<Action*, int>{&atOnce, 1}, {&never, 0}}) {
+    ManualMetronome metronome(*wait);
+    CountingListener listener;
+    listener.Stop();
+    EXPECT_TRUE(listener.Start(metronome));
+    ExpectAssertion(R"(!"Metronome logic broken.")");
+    EXPECT_FALSE(listener.Start(metronome));
+    listener.Stop();
+    EXPECT_EQ(listener.Ticks, ticks);
+  }
+}
+
+TEST_F(Synchronization, StopWaitsForATickThatItCannotCancel) {
+  for (int round = 0; round < 300; ++round) {
+    ManualAction wait(ManualAction::OnCancel::Ignore);
+    ManualMetronome metronome(wait);
+    auto listener = std::make_unique<CountingListener>();
+    listener->Start(metronome);
+    const std::jthread ticker([&] { wait.Complete(); });
+    listener->Stop();
+    ASSERT_EQ(listener->Ticks, 1);
+    listener.reset();
+  }
+}
+
+TEST_F(Synchronization, ForkRunsPendingWorkOnTheServiceOrElseInPlace) {
+  struct FailingFork final : SynchronizationFork {
+    bool CanDetach() override { return Pending; }
+    std::unique_ptr<Work> MakeWork() override {
+      return std::make_unique<FunctionWork>([this] { return Runners.push_back(pthread_self()), MakeError(5); });
+    }
+
+    bool Pending = false;
+    std::vector<pthread_t> Runners;
+  };
+  for (const bool withheld : {false, true}) {
+    Agent::WithholdAsyncService(withheld);
+    FailingFork fork;
+    EXPECT_EQ(fork.StartMetronome(), !withheld);
+    fork.StopMetronome();
+    Notify();
+    fork.Pending = true;
+    EXPECT_FALSE(fork.Trigger(1));
+    Agent::DrainAsyncService();
+    ASSERT_EQ(fork.Runners.size(), 1);
+    EXPECT_EQ(fork.Runners[0] == pthread_self(), withheld);
+  }
+  EXPECT_THAT(GetTraced(1), ElementsAre(Codes{5}, Codes{5}));
+}
+
+/// Runs one function as its first pass and another as each later one.
+struct Passes final : TailRecursionController, std::enable_shared_from_this<Passes> {
+  std::shared_ptr<void> KeepAlive() override { return shared_from_this(); }
+  void Process() override { Count++ == 0 ? First() : Later(); }
+
+  std::atomic<int> Count = 0;
+  std::function<void()> First;
+  std::function<void()> Later = [] {};
+};
+
+TEST_F(Synchronization, RequestsDuringAPassGiveOneMoreAfterIt) {
+  Agent::WithholdAsyncService(true);
+  const auto passes = std::make_shared<Passes>();
+  passes->First = [&] {
+    EXPECT_FALSE(passes->Schedule() || passes->Schedule() || passes->Schedule());
+    EXPECT_EQ(passes->Count, 1);
+    throw MakeError(5);
+  };
+  EXPECT_THROW(passes->Schedule(), Error);
+  EXPECT_EQ(passes->Count, 2);
+  EXPECT_TRUE(passes->Schedule());
+  EXPECT_EQ(passes->Count, 3);
+}
+
+TEST_F(Synchronization, BusyPassDoesNotHoldUpTheNextOne) {
+  const std::function<void(Passes&)> requests[] = {
+      [](Passes& passes) { std::jthread([&] { EXPECT_TRUE(passes.Schedule()); }).join(); },
+      [](Passes& passes) { passes.Schedule(), Notify(); },
+      [](Passes& passes) { passes.Schedule(); }, // Left to the metronome.
+  };
+  for (const auto& request : requests) {
+    Common::Event laterRan(true, false);
+    const auto passes = std::make_shared<Passes>();
+    passes->First = [&] { request(*passes), laterRan.Wait(); };
+    passes->Later = [&] { laterRan.Set(); };
+    passes->Schedule();
+    Agent::DrainAsyncService();
+    EXPECT_EQ(passes->Count, 2);
+    EXPECT_EQ(passes.use_count(), 1);
+  }
+}
+
+} // namespace
+} // namespace Async
