@@ -1,0 +1,59 @@
+#pragma once
+
+#include <memory>
+
+#include "enterprise/common/async/action.h"
+#include "enterprise/common/async/action_sequence.h"
+#include "enterprise/common/async/future.h"
+
+namespace Async {
+
+class WaitCompletionHandler;
+
+/// An action whose end other parties can wait for.
+class Process : public Action {
+public:
+  /// An action that succeeds once a run has ended, and whose job ignores Cancel.
+  virtual std::unique_ptr<Action> MakeWaitAction() = 0;
+  /// An action that completes with the result of a run.
+  virtual std::unique_ptr<Action> MakeResultAction() = 0;
+};
+
+/// Collects actions and runs them in order, as an ActionSequence does. One thread at a time uses a journal; it
+/// and the job may be dropped while a run goes on.
+///
+/// Wait actions all watch the first run that starts after one of them was made, and result actions likewise.
+/// That run completes its own handler, then the wait actions, then the result actions.
+class Journal : public Process, public ActionExecutor {
+public:
+  std::shared_ptr<Job> Execute(ActionHandler& handler) override;
+  std::unique_ptr<Action> MakeWaitAction() override;
+  std::unique_ptr<Action> MakeResultAction() override;
+  void Submit(const std::shared_ptr<Action>& action) override { Sequence.Submit(action); }
+
+  /// Submits the action that `future` will hold when a run reaches it.
+  virtual void SubmitFuture(const Future<std::unique_ptr<Action>>& future);
+
+  virtual bool IsCyclic() const { return false; }
+
+private:
+  struct Watcher {
+    /// Makes the handler on first use.
+    const WaitCompletionHandler& Obtain(bool propagateResult);
+
+    std::shared_ptr<WaitCompletionHandler> Handler;
+    std::shared_ptr<WaitCompletionHandler> Unused; ///< The same handler, until a run takes it.
+  };
+
+  ActionSequence Sequence;
+  Watcher Waits;
+  Watcher Results;
+};
+
+/// A journal that runs as an ActionCycle does.
+class CyclicJournal final : public Journal {
+public:
+  bool IsCyclic() const override { return true; }
+};
+
+} // namespace Async

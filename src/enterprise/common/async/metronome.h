@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "core/common/event.h"
+#include "enterprise/common/async/action.h"
+#include "enterprise/common/async/job_control.h"
+
+namespace Async {
+
+class Metronome : public Common::NonCopyable {
+public:
+  /// Completes `handler` with success when a tick has passed, or with a failure when the job is cancelled.
+  virtual std::shared_ptr<Job> WaitTick(ActionHandler& handler) = 0;
+};
+
+class MetronomeProvider : public Common::NonCopyable {
+public:
+  /// The metronome stays the service's, and so does the unit of `period`.
+  virtual Metronome* GetMetronome(std::uint32_t period) = 0;
+};
+
+/// Waits for one tick. Start and Stop belong to the owner's thread, which stops a started listener before it
+/// destroys it.
+class MetronomeListener : private ActionHandler {
+public:
+  /// The tick may come before this returns. A second call reports an assertion and returns false.
+  bool Start(Metronome& metronome);
+
+  /// Cancels the wait, and blocks until OnTick has run or never will.
+  void Stop();
+
+private:
+  enum class State { Idle, Working, Done };
+
+  void Completed(const Common::Error& result) final;
+
+  /// Called at most once, on any thread.
+  virtual void OnTick() = 0;
+
+  void MarkDone() noexcept;
+
+  JobControl Control;
+  // Guarded by a lock that all listeners share, since a listener may be destroyed as soon as it is done.
+  State CurrentState = State::Idle;
+  Common::Event* Stopper = nullptr; ///< On the stack of the Stop that waits.
+};
+
+} // namespace Async

@@ -1,0 +1,72 @@
+#include "enterprise/common/async/synchronization_fork.h"
+
+#include <utility>
+
+#include "core/common/trace.h"
+#include "enterprise/common/async/action_adaptor.h"
+#include "enterprise/common/async/operation_description.h"
+#include "enterprise/common/async/pending_completion.h"
+#include "enterprise/common/async/service/service.h"
+
+namespace Async {
+namespace {
+
+constexpr std::uint32_t MetronomePeriod = 60;
+
+/// Nobody waits for the result of a fork's work.
+void TraceIfFailed(const Common::Error& result) {
+  if (result.Failed()) {
+    Common::TraceErrorEvent(Common::TraceLevel::Detail, result);
+  }
+}
+
+class ForkJob final : private ActionHandler {
+public:
+  static void Run(Service& service, std::unique_ptr<Work> work) {
+    const auto job = std::make_shared<ForkJob>();
+    job->Forked = std::move(work);
+    ActionRefAdaptor execute([&](ActionHandler& handler) { return service.Execute(*job->Forked, handler); });
+    job->Completion.Start(*job, job, nullptr, [&] { job->Control.Perform(execute, job->Completion); });
+  }
+
+private:
+  void Completed(const Common::Error& result) override { TraceIfFailed(result); }
+
+  std::unique_ptr<Work> Forked;
+  Detail::PendingCompletion Completion;
+  JobControl Control;
+};
+
+} // namespace
+
+bool SynchronizationFork::Synchronize(std::uint64_t) {
+  try {
+    std::unique_ptr<Work> work = CanDetach() ? MakeWork() : nullptr;
+    if (work && !Fork(work)) {
+      TraceIfFailed(work->Execute());
+    }
+  } catch (...) {
+    TraceCaughtException(Common::TraceLevel::Detail);
+  }
+  return false;
+}
+
+bool SynchronizationFork::StartMetronome() noexcept {
+  try {
+    Service* const service = GetService();
+    return service && Start(*service->GetMetronomeProvider()->GetMetronome(MetronomePeriod));
+  } catch (...) {
+    TraceCaughtException(Common::TraceLevel::Detail);
+    return false;
+  }
+}
+
+bool SynchronizationFork::Fork(std::unique_ptr<Work>& work) {
+  Service* const service = GetService();
+  if (service) {
+    ForkJob::Run(*service, std::move(work));
+  }
+  return service != nullptr;
+}
+
+} // namespace Async

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "enterprise/common/async/metronome.h"
+#include "enterprise/common/async/service/work.h"
+#include "enterprise/common/async/synchronization_callback.h"
+
+namespace Async {
+
+/// Moves its owner's pending work to the service when the thread is about to block, or has been busy for a
+/// tick. Without a service the work runs in place.
+///
+/// Moving only saves time. If it fails, that is traced, and the work stays with its owner.
+class SynchronizationFork : public ScopedSynchronizationCallback, private MetronomeListener {
+public:
+  /// Never consumes the notification.
+  bool Synchronize(std::uint64_t value) override;
+
+  /// Notifies this callback alone, with the value 0 whatever is given. Returns true if it is suspended.
+  virtual bool Trigger(std::uint64_t /*value*/) { return Receive(0); }
+
+  /// Has the next tick trigger the fork, and returns whether it will. At most once.
+  bool StartMetronome() noexcept;
+  /// Must come before the destruction of a fork whose metronome was started.
+  void StopMetronome() { Stop(); }
+
+  /// Takes `work` and runs it on the service, where its failure is traced. Without a service, returns false
+  /// and leaves `work` as it is.
+  static bool Fork(std::unique_ptr<Work>& work);
+
+private:
+  /// Whether the owner has work that may move now. Like MakeWork, called on any thread.
+  virtual bool CanDetach() = 0;
+  /// The work that carries on for the owner, if any.
+  virtual std::unique_ptr<Work> MakeWork() = 0;
+
+  void OnTick() final { Trigger(0); }
+};
+
+} // namespace Async

@@ -1,0 +1,50 @@
+#include "enterprise/common/async/thread_environment.h"
+
+#include <new>
+#include <optional>
+#include <utility>
+
+#include "core/common/trace.h"
+#include "enterprise/common/async/operation_description.h"
+#include "enterprise/common/async/service/service.h"
+
+namespace Async {
+
+ThreadEnvironmentScope::ThreadEnvironmentScope(EnvironmentProvider& provider,
+                                               std::shared_ptr<ThreadEnvironment> environment)
+    : Environment(std::move(environment)) {
+  if (Environment) {
+    Saved = provider.Capture();
+    Environment->Enter();
+  }
+}
+
+ThreadEnvironmentScope::~ThreadEnvironmentScope() {
+  if (Environment) {
+    Environment->Leave();
+  }
+  if (Saved) {
+    Saved->Restore();
+  }
+}
+
+EnvironmentPreservingHandler::EnvironmentPreservingHandler(ActionHandler& handler) : Handler(handler) {
+  if (Service* const service = GetService()) {
+    Provider = service->GetEnvironmentProvider();
+    Environment = Provider->Capture();
+  }
+}
+
+void EnvironmentPreservingHandler::Completed(const Common::Error& result) {
+  std::optional<ThreadEnvironmentScope> scope;
+  try {
+    if (Provider) {
+      scope.emplace(*Provider, Environment);
+    }
+  } catch (const std::bad_alloc&) {
+    TraceCaughtException(Common::TraceLevel::Failure);
+  }
+  Handler.Completed(Common::Error(result));
+}
+
+} // namespace Async

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+
+#include "enterprise/common/async/action.h"
+
+namespace Async {
+
+/// What the service associates with a thread. Each operation acts on the calling thread.
+class ThreadEnvironment : public Common::NonCopyable {
+public:
+  virtual void Enter() = 0;
+  /// Undoes Enter.
+  virtual void Leave() = 0;
+  /// Makes an environment that was captured on this thread current again.
+  virtual void Restore() = 0;
+};
+
+class EnvironmentProvider : public Common::NonCopyable {
+public:
+  /// The environment of the calling thread.
+  virtual std::shared_ptr<ThreadEnvironment> Capture() = 0;
+};
+
+/// Makes an environment current while it lives. With an empty one it does nothing.
+class ThreadEnvironmentScope final : public Common::NonCopyable {
+public:
+  ThreadEnvironmentScope(EnvironmentProvider& provider, std::shared_ptr<ThreadEnvironment> environment);
+  ~ThreadEnvironmentScope() override;
+
+private:
+  const std::shared_ptr<ThreadEnvironment> Environment;
+  std::shared_ptr<ThreadEnvironment> Saved;
+};
+
+/// Completes a handler in the environment of the thread that made this wrapper. Without a service, or without
+/// the memory to switch environments, it just forwards.
+class EnvironmentPreservingHandler final : public ActionHandler {
+public:
+  explicit EnvironmentPreservingHandler(ActionHandler& handler);
+
+  void Completed(const Common::Error& result) override;
+
+private:
+  ActionHandler& Handler;
+  EnvironmentProvider* Provider = nullptr;
+  std::shared_ptr<ThreadEnvironment> Environment;
+};
+
+} // namespace Async

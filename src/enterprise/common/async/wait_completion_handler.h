@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+
+#include "enterprise/common/async/action.h"
+#include "enterprise/common/async/delegating_action_handler.h"
+
+namespace Async {
+
+/// Stands between an operation and its handler, and lets other parties wait for the operation's end. They are
+/// completed after that handler has returned, each in the thread environment in which it began to wait.
+///
+/// It tracks the first completion only. If it is destroyed without one, the waiters get the cancelled error.
+class WaitCompletionHandler final : public DelegatingActionHandler {
+public:
+  WaitCompletionHandler();
+  ~WaitCompletionHandler() override;
+
+  /// Whether waiters get the operation's result in place of success. Must come before the operation starts.
+  void SetPropagateResult(bool propagate) noexcept { PropagateResult = propagate; }
+
+  void Completed(const Common::Error& result) override;
+
+  /// An action that completes once the operation has, or with the cancelled error if its own job is cancelled
+  /// before. Any thread, before or after the completion. The action may outlive this handler.
+  std::unique_ptr<Action> MakeResultAction() const;
+
+  /// The same, but its job ignores Cancel.
+  std::unique_ptr<Action> MakeWaitAction() const;
+
+private:
+  class Logic;
+
+  const std::shared_ptr<Logic> Shared;
+  bool PropagateResult = false;
+  bool Tracking = true;
+};
+
+} // namespace Async
