@@ -2,7 +2,7 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-build_packages=(g++ cmake ninja-build libboost-dev libicu-dev)
+build_packages=(g++ cmake ninja-build libboost-dev libicu-dev libnfs-dev libcli11-dev)
 test_packages=(binutils libgtest-dev libgmock-dev libssl-dev)
 
 # Installs those of the given Debian packages that are missing.

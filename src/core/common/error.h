@@ -111,6 +111,13 @@ void SetCause(Error& error, const Error& cause) noexcept;
 /// SetCause as an expression.
 Error WithCause(Error error, const Error& cause) noexcept;
 
+/// Turns a result into an exception.
+inline void ThrowIfFailed(const Error& result) {
+  if (result.Failed()) {
+    throw result;
+  }
+}
+
 /// Whether any record of the chain has this code.
 bool HasCode(const Error& error, ErrorCode code) noexcept;
 

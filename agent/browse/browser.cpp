@@ -1,0 +1,179 @@
+#include "agent/browse/browser.h"
+
+#include <algorithm>
+#include <sstream>
+#include <stdexcept>
+
+#include "agent/browse/attributes.h"
+#include "agent/browse/components.h"
+#include "agent/browse/output.h"
+#include "agent/browse/recording_selection.h"
+#include "agent/browse/requests.h"
+#include "agent/vfs/names.h"
+#include "enterprise/common/por/value_printer.h"
+#include "enterprise/managers/gtob/providers/file_item_provider/common/limits.h"
+#include "enterprise/managers/gtob/providers/file_item_provider/nfs/names.h"
+
+namespace Agent {
+namespace {
+
+using namespace Gtob::Gxt;
+using Async::ActionHandler;
+using GctFileItemProvider::ChildrenLimit;
+using GctFileItemProvider::PageSize;
+namespace NfsItemType = GctFileItemProvider::NfsItemType;
+
+constexpr RequestContext Context;
+
+ItemKey MakeHumanPathKey(const std::string& path) { return {ItemID(TextFromBytes(path)), NfsItemType::HumanPath}; }
+
+} // namespace
+
+/// Reports error items and passes on the others.
+class Browser::Consumer final : public ItemConsumer {
+public:
+  Consumer(Browser& browser, const Receive& receive) : Owner(browser), Forward(receive) {}
+
+  bool Consume(ItemPointer&& item) override {
+    if (const Common::Error error = GetItemError(*item); error.Failed()) {
+      Owner.Report(error);
+    } else {
+      ++Count;
+      Forward(std::move(item));
+    }
+    return false;
+  }
+
+  std::uint32_t Count = 0;
+
+private:
+  Browser& Owner;
+  const Receive& Forward;
+};
+
+bool Browser::Run(const Options& options) {
+  const std::vector<std::string>& paths = options.Paths;
+  switch (options.Chosen) {
+  case Options::Command::Addons: PrintAddons(); break;
+  case Options::Command::Tree:
+    if (paths.empty()) {
+      PrintTree(Addons.GetProvider("NfsVirtualRootAddon"), MakeAgentRootKey(), "");
+    } else {
+      PrintTree(GetNfsProvider(), MakeHumanPathKey(paths.front()), "");
+    }
+    break;
+  case Options::Command::List:
+    GetChildren(GetNfsProvider(),
+                paths.empty() ? GctFileItemProvider::MakeNfsRootKey() : MakeHumanPathKey(paths.front()), options.Paged,
+                [](const ItemPointer& item) { PrintLine(FormatItemLine(*item)); });
+    break;
+  case Options::Command::Show: Show(paths.front()); break;
+  case Options::Command::Select: Select(paths); break;
+  }
+  return !Failed;
+}
+
+void Browser::PrintAddons() const {
+  for (const auto& addon : Addons.GetAddons()) {
+    std::string line = addon->GetName() + "\tversion " + std::to_string(addon->GetVersion());
+    if (Common::InterfaceCast<ItemProviderAddOn>(*addon)) {
+      line += "\titem provider";
+    }
+    if (const Gtob::Gct::Protector* protector = Addons.FindProtector(*addon)) {
+      line += "\tprotector of " + GetProtectedType(*protector) + "\t" + Common::GuidToString(protector->GetId());
+    }
+    PrintLine(line);
+  }
+}
+
+void Browser::PrintTree(ItemProvider& provider, const ItemKey& parent, const std::string& indent) {
+  std::vector<std::pair<Common::String, ItemKey>> children;
+  GetChildren(provider, parent, false,
+              [&](const ItemPointer& item) { children.emplace_back(item->GetDisplayName(), item->GetKey()); });
+  std::ranges::sort(children, {}, [](const auto& child) -> const Common::String& { return child.first; });
+
+  for (const auto& [name, key] : children) {
+    PrintLine(indent + EscapeForDisplay(name) + " (" + std::string(GetShortType(key.GetType())) + ")");
+    if (key.GetType() != NfsItemType::File) {
+      PrintTree(GetNfsProvider(), key, indent + "  ");
+    }
+  }
+}
+
+void Browser::Show(const std::string& path) {
+  const ItemPointer item = GetItem(path);
+  if (!item) {
+    return;
+  }
+  const auto describe = [](const ItemKey& key) {
+    return key.GetType() + " " + EscapeForDisplay(key.GetID().ToString());
+  };
+  PrintLine("name: " + EscapeForDisplay(item->GetDisplayName()));
+  PrintLine("key: " + describe(item->GetKey()));
+  for (const ItemKey& parent : item->GetParentKeys()) {
+    PrintLine("parent: " + describe(parent));
+  }
+  if (const auto attributes = item->GetData()) {
+    std::ostringstream text;
+    Por::Util::PrintUnit(*attributes, "", text, true);
+    PrintLine(text.view().substr(0, text.view().find_last_not_of('\n') + 1));
+  }
+}
+
+void Browser::Select(const std::vector<std::string>& paths) {
+  RecordingSelection record;
+  for (const std::string& path : paths) {
+    const ItemPointer item = GetItem(path);
+    if (!item) {
+      continue;
+    }
+    try {
+      const ItemKey key = item->GetKey();
+      const auto selection = Addons.GetProtector(key.GetType()).CreateSelection(record);
+      Report(Await([&](ActionHandler& handler) { return selection->Include(key, item->GetData(), handler); }));
+    } catch (const std::runtime_error& error) {
+      PrintNotice("Cannot select '" + EscapeForDisplay(TextFromBytes(path)) + "': " + error.what());
+      Failed = true;
+    }
+  }
+  for (const auto& [key, attributes] : record.GetIncluded()) {
+    PrintLine(std::string(GetShortType(key.GetType())) + "\t" +
+              EscapeForDisplay(GetAttribute<Common::String>(attributes.get(), "NativePath")));
+  }
+}
+
+Browser::ItemPointer Browser::GetItem(const std::string& path) {
+  ItemPointer found;
+  const Receive keep = [&](ItemPointer item) { found = std::move(item); };
+  Consumer consumer(*this, keep);
+  Report(Await([&](ActionHandler& handler) {
+    return GetNfsProvider().GetItem(MakeHumanPathKey(path), Context, consumer, handler);
+  }));
+  return found;
+}
+
+void Browser::GetChildren(ItemProvider& provider, const ItemKey& parent, bool paged, const Receive& receive) {
+  Consumer consumer(*this, receive);
+  std::unique_ptr<ItemUpdateSubscription> pages;
+  Common::Error result = Await([&](ActionHandler& handler) {
+    return paged ? provider.GetChildrenAndSubscribe(parent, Context, consumer, pages, handler)
+                 : provider.GetChildren(parent, Context, consumer, handler);
+  });
+  // Only a full page has a successor. Asking after the last one would wait for ever.
+  for (std::uint32_t full = PageSize; paged && result.Succeeded() && consumer.Count == full; full += PageSize) {
+    result = Await([&](ActionHandler& handler) { return pages->Subscribe(consumer, handler); });
+  }
+  Report(result);
+  if (consumer.Count == ChildrenLimit) {
+    PrintNotice("The limit of " + std::to_string(ChildrenLimit) + " items was reached; there may be more");
+  }
+}
+
+void Browser::Report(const Common::Error& result) {
+  if (result.Failed()) {
+    PrintError(result);
+    Failed = true;
+  }
+}
+
+} // namespace Agent

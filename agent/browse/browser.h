@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "agent/browse/addon_host.h"
+#include "agent/browse/options.h"
+
+namespace Agent {
+
+/// The commands of nfs-browse. Where one item fails, they say so on stderr and go on with the others.
+class Browser {
+public:
+  explicit Browser(const AddonHost& addons) : Addons(addons) {}
+
+  /// Returns whether all went well. Throws if an add-on cannot be had.
+  bool Run(const Options& options);
+
+private:
+  using ItemPointer = std::unique_ptr<Gtob::Gxt::Item>;
+  using Receive = std::function<void(ItemPointer)>;
+  class Consumer;
+
+  void PrintAddons() const;
+  void PrintTree(Gtob::Gxt::ItemProvider& provider, const Gtob::Gxt::ItemKey& parent, const std::string& indent);
+  void Show(const std::string& path);
+  void Select(const std::vector<std::string>& paths);
+
+  /// Empty after a failure.
+  ItemPointer GetItem(const std::string& path);
+  void GetChildren(Gtob::Gxt::ItemProvider& provider, const Gtob::Gxt::ItemKey& parent, bool paged,
+                   const Receive& receive);
+  void Report(const Common::Error& result);
+
+  Gtob::Gxt::ItemProvider& GetNfsProvider() const { return Addons.GetProvider("NfsItemProvider"); }
+
+  const AddonHost& Addons;
+  bool Failed = false;
+};
+
+} // namespace Agent

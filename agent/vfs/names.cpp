@@ -1,0 +1,85 @@
+#include "agent/vfs/names.h"
+
+#include <bit>
+
+namespace Agent {
+namespace {
+
+constexpr char16_t StrayByteBase = 0xDC00;
+
+/// A character is one unit, or a pair of surrogates.
+using Character = std::u16string_view;
+
+bool IsLoneSurrogate(Character character) { return character.size() == 1 && (character[0] & 0xF800) == 0xD800; }
+
+template <typename Visit>
+void ForEachCharacter(std::u16string_view text, Visit visit) {
+  while (!text.empty()) {
+    const bool isPair = text.size() > 1 && (text[0] & 0xFC00) == 0xD800 && (text[1] & 0xFC00) == 0xDC00;
+    const Character character = text.substr(0, isPair ? 2 : 1);
+    visit(character);
+    text.remove_prefix(character.size());
+  }
+}
+
+void AppendBytes(std::string& bytes, Character character) {
+  if (character[0] < 0x80 || (character[0] & 0xFF80) == StrayByteBase + 0x80) {
+    bytes += static_cast<char>(character[0]);
+  } else {
+    bytes += Common::Utf8FromString(character);
+  }
+}
+
+void AppendEscaped(std::string& out, Character character) {
+  constexpr std::string_view Digits = "0123456789abcdef";
+  std::string bytes;
+  AppendBytes(bytes, character);
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    out += {'\\', 'x', Digits[byte / 16U], Digits[byte % 16U]};
+  }
+}
+
+} // namespace
+
+Common::String TextFromBytes(std::string_view bytes) {
+  Common::String text;
+  text.reserve(bytes.size());
+  Common::String character;
+  while (!bytes.empty()) {
+    const auto lead = static_cast<unsigned char>(bytes[0]);
+    const std::string_view sequence = bytes.substr(0, static_cast<std::size_t>(std::countl_one(lead)));
+    if (lead >= 0x80 && Common::Utf8ToUtf16(character, sequence.data(), sequence.size()) &&
+        !IsLoneSurrogate(character)) {
+      text += character;
+      bytes.remove_prefix(sequence.size());
+    } else {
+      text += static_cast<char16_t>(lead < 0x80 ? lead : StrayByteBase + lead);
+      bytes.remove_prefix(1);
+    }
+  }
+  return text;
+}
+
+std::string BytesFromText(std::u16string_view text) {
+  std::string bytes;
+  ForEachCharacter(text, [&](Character character) { AppendBytes(bytes, character); });
+  return bytes;
+}
+
+std::string EscapeForDisplay(std::u16string_view text) {
+  std::string out;
+  ForEachCharacter(text, [&](Character character) {
+    const char16_t unit = character[0];
+    if (const std::size_t named = std::u16string_view(u"\t\n\r\\").find(unit); named != std::u16string_view::npos) {
+      out += {'\\', "tnr\\"[named]};
+    } else if (unit < 0x20 || (unit >= 0x7F && unit < 0xA0) || IsLoneSurrogate(character)) {
+      AppendEscaped(out, character);
+    } else {
+      AppendBytes(out, character);
+    }
+  });
+  return out;
+}
+
+} // namespace Agent

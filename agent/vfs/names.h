@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/common/text.h"
+
+// Linux names are bytes, the library's are UTF-16. So that every name survives the way there and back,
+// a byte that is not part of well-formed UTF-8 travels as the lone surrogate U+DC00 + byte.
+
+namespace Agent {
+
+Common::String TextFromBytes(std::string_view bytes);
+std::string BytesFromText(std::u16string_view text);
+
+/// UTF-8 that is safe for a terminal and for tab-separated lines: control characters, bytes that are not
+/// UTF-8 and the backslash are written as \t, \n, \r, \xNN and \\.
+std::string EscapeForDisplay(std::u16string_view text);
+
+} // namespace Agent

@@ -1,0 +1,138 @@
+#include "agent/vfs/nfs_vfs.h"
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+#include "agent/vfs/nfs_server.h"
+#include "agent/vfs/storage_vfs.h"
+
+namespace Agent {
+namespace {
+
+/// Hosts, and shares in their host's listing, are not asked for their status: one that is down or
+/// closed to this client must not hide the others.
+constexpr Status Container{.IsDirectory = true};
+
+/// Without the slashes that an export's name may begin and end with.
+std::string_view Trimmed(std::string_view name) {
+  name.remove_prefix(std::min(name.find_first_not_of('/'), name.size()));
+  return name.substr(0, name.find_last_not_of('/') + 1);
+}
+
+class NameListing final : public Listing {
+public:
+  explicit NameListing(std::vector<std::string> names) : Names(std::move(names)) {}
+
+  std::optional<Child> Next() override {
+    return Taken < Names.size() ? std::optional(Child{Names[Taken++], Container}) : std::nullopt;
+  }
+
+private:
+  const std::vector<std::string> Names;
+  std::size_t Taken = 0;
+};
+
+class DirectoryListing final : public Listing {
+public:
+  DirectoryListing(std::shared_ptr<NfsServer> server, NfsServer::Handle directory)
+      : Server(std::move(server)), Directory(std::move(directory)) {}
+
+  std::optional<Child> Next() override {
+    while (Chunk.empty() && !Position.AtEnd) {
+      Chunk = Server->ReadDirectory(Directory, Position);
+    }
+    if (Chunk.empty()) {
+      return std::nullopt;
+    }
+    Child child = std::move(Chunk.front());
+    Chunk.pop_front();
+    return child;
+  }
+
+private:
+  const std::shared_ptr<NfsServer> Server;
+  const NfsServer::Handle Directory;
+  NfsServer::Cursor Position;
+  std::deque<Child> Chunk;
+};
+
+class NfsStorage final : public Storage {
+public:
+  NfsStorage(std::vector<std::string> hosts, std::chrono::milliseconds timeout)
+      : Hosts(std::move(hosts)), Timeout(timeout) {}
+
+  Location Locate(std::vector<std::string> elements) override {
+    if (elements.empty()) {
+      return {};
+    }
+    const std::vector<std::string>& exports = Connect(elements.front())->GetExports();
+    return LocateInExports(std::move(elements), exports);
+  }
+
+  Status GetStatus(const Location& location) override {
+    return location.size() < 2 ? Container : Connect(location.front())->GetStatus(Descend(location));
+  }
+
+  std::unique_ptr<Listing> List(const Location& location) override {
+    if (location.size() < 2) {
+      return std::make_unique<NameListing>(location.empty() ? Hosts : Connect(location.front())->GetExports());
+    }
+    return std::make_unique<DirectoryListing>(Connect(location.front()), Descend(location));
+  }
+
+private:
+  const std::shared_ptr<NfsServer>& Connect(const std::string& host) {
+    std::shared_ptr<NfsServer>& server = Servers[host];
+    if (!server) {
+      server = std::make_shared<NfsServer>(host, Timeout);
+    }
+    return server;
+  }
+
+  NfsServer::Handle Descend(const Location& location) {
+    NfsServer& server = *Connect(location[0]);
+    NfsServer::Handle handle = server.Mount(location[1]);
+    for (std::size_t level = 2; level < location.size(); ++level) {
+      handle = server.Lookup(std::move(handle), location[level]);
+    }
+    return handle;
+  }
+
+  const std::vector<std::string> Hosts;
+  const std::chrono::milliseconds Timeout;
+  std::map<std::string, std::shared_ptr<NfsServer>> Servers;
+};
+
+} // namespace
+
+Location LocateInExports(std::vector<std::string> elements, const std::vector<std::string>& exports) {
+  const auto findExport = [&](std::string_view name) { return std::ranges::find(exports, name, Trimmed); };
+  const bool namesRootExport = elements.size() > 1 && elements[1].empty() && findExport("") != exports.end();
+  std::erase(elements, "");
+  if (elements.size() == 1 && !namesRootExport) {
+    return elements;
+  }
+
+  auto share = findExport("");
+  auto shareEnd = elements.begin() + 1;
+  std::string name;
+  for (auto element = shareEnd; !namesRootExport && element != elements.end(); ++element) {
+    name += (name.empty() ? "" : "/") + *element;
+    if (const auto found = findExport(name); found != exports.end()) {
+      share = found;
+      shareEnd = element + 1;
+    }
+  }
+  if (share == exports.end()) {
+    throw MakeVfsError(VfsCode::Server, "No such share: the path lies in none of the server's exports");
+  }
+  elements.insert(elements.erase(elements.begin() + 1, shareEnd), *share);
+  return elements;
+}
+
+std::shared_ptr<FileManagement::Vfs> MakeNfsVfs(std::vector<std::string> hosts, std::chrono::milliseconds timeout) {
+  return MakeStorageVfs([hosts = std::move(hosts), timeout] { return std::make_shared<NfsStorage>(hosts, timeout); });
+}
+
+} // namespace Agent

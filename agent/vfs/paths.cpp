@@ -1,0 +1,67 @@
+#include "agent/vfs/paths.h"
+
+#include "agent/vfs/names.h"
+#include "agent/vfs/storage.h"
+#include "core/common/uri/utils.h"
+
+namespace Agent {
+namespace {
+
+constexpr std::string_view NativePrefix = "nfs://";
+constexpr std::u16string_view VfsPrefix = u"pelk:/nfs?";
+
+/// The slash that begins an export's name is the one that follows the host.
+std::string_view AsElement(std::string_view name) { return name.substr(name.starts_with('/') ? 1 : 0); }
+
+Common::String Encode(std::string_view bytes) { return Common::WidenNarrowText(Common::EncodeSymbols(bytes, 0)); }
+
+} // namespace
+
+bool IsNfsPath(std::u16string_view path) {
+  return path == VfsRoot || path.starts_with(VfsPrefix) || path.starts_with(NativeRoot);
+}
+
+std::vector<std::string> SplitPath(std::u16string_view path) {
+  if (path == VfsRoot) {
+    return {};
+  }
+  const std::string native = path.starts_with(VfsPrefix)
+                                 ? Common::DecodeSymbols(BytesFromText(path.substr(VfsPrefix.size())))
+                                 : BytesFromText(path);
+  if (!native.starts_with(NativePrefix)) {
+    throw MakeVfsError(VfsCode::BadPath, "The path does not have the form nfs://HOST/SHARE/...");
+  }
+  if (native.find('\0') != std::string::npos) {
+    throw MakeVfsError(VfsCode::BadPath, "The path holds a NUL");
+  }
+
+  std::vector<std::string> elements;
+  for (std::size_t start = NativePrefix.size(); start <= native.size();) {
+    std::string element = native.substr(start, native.find('/', start) - start);
+    start += element.size() + 1;
+    if (IsDotOrDotDot(element)) {
+      throw MakeVfsError(VfsCode::BadPath, "The path holds the element '" + element + "'");
+    }
+    if (!element.empty() || elements.size() == 1) {
+      elements.push_back(std::move(element));
+    }
+  }
+  return elements;
+}
+
+PathPrefix::PathPrefix(const std::vector<std::string>& directory) {
+  std::string native(NativePrefix);
+  for (const std::string& name : directory) {
+    native.append(AsElement(name)).append("/");
+  }
+  Native = TextFromBytes(native);
+  Vfs = Common::String(VfsPrefix) + Encode(native);
+}
+
+Common::String PathPrefix::GetNativePath(std::string_view name) const {
+  return Native + TextFromBytes(AsElement(name));
+}
+
+Common::String PathPrefix::GetVfsPath(std::string_view name) const { return Vfs + Encode(AsElement(name)); }
+
+} // namespace Agent

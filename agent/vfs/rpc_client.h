@@ -1,0 +1,51 @@
+#pragma once
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <nfsc/libnfs.h>
+
+#include "core/common/non_copyable.h"
+
+namespace Agent {
+
+/// The numeric address of a host. Throws a Common::Error if there is none within `timeout`.
+std::string ResolveHost(const std::string& host, std::chrono::milliseconds timeout);
+
+/// A connection to one RPC program of a server, for one thread at a time. It drives libnfs's
+/// asynchronous calls itself, since only those can all be given a deadline.
+///
+/// A failure is thrown as a Common::Error. When the server fails or stays silent, the connection is
+/// closed for good.
+class RpcClient : Common::NonCopyable {
+public:
+  /// Sends a request with the given callback and its data; 0 is success.
+  using Send = std::function<int(rpc_context* context, rpc_cb callback, void* data)>;
+
+  RpcClient(const std::string& address, int program, int version, std::chrono::milliseconds timeout);
+
+  /// Waits for the answer and hands it to `receive`; what it points to is gone afterwards.
+  template <typename Answer, typename Receive>
+  void Call(const Send& send, Receive receive) {
+    Exchange(send, [&](const void* answer) { receive(Load(static_cast<const Answer*>(answer))); });
+  }
+
+  /// Copies a node of an answer, which libnfs does not align.
+  template <typename Node>
+  static Node Load(const Node* unaligned) {
+    Node node;
+    std::memcpy(&node, static_cast<const void*>(unaligned), sizeof node);
+    return node;
+  }
+
+private:
+  void Exchange(const Send& send, const std::function<void(const void*)>& receive);
+
+  const std::chrono::milliseconds Timeout;
+  std::unique_ptr<rpc_context, void (*)(rpc_context*)> Context;
+};
+
+} // namespace Agent

@@ -1,0 +1,130 @@
+#include "enterprise/managers/gtob/providers/file_item_provider/common/impl/file_provider_item.h"
+
+#include <utility>
+
+#include <boost/variant.hpp>
+
+#include "core/common/uri/utils.h"
+#include "enterprise/common/por/utils.h"
+#include "enterprise/managers/gtob/gxt/common/read_only_item.h"
+#include "enterprise/managers/gtob/providers/file_item_provider/common/resolve_properties.h"
+
+namespace GctFileItemProvider {
+namespace {
+
+using namespace FileManagement;
+using Common::String;
+using Por::Construction::UnitPtr;
+
+/// The file systems' code for a drive without a medium.
+constexpr std::uint32_t NoMediumCode = 0x4000B;
+
+class FileProviderItem final : public Gxt::ReadOnlyItem {
+public:
+  FileProviderItem(Gxt::ItemKey key, const Gxt::ItemKey& parentKey, String displayName, UnitPtr attributes)
+      : ReadOnlyItem(std::move(key), std::vector(1, parentKey), std::move(displayName), std::move(attributes)) {}
+
+  Gxt::ItemName GetName() const override {
+    using namespace Common::KeepMask;
+    return Gxt::ItemName(Common::EncodeSymbols(GetDisplayName(), QuestionMark | Colon | Ampersand | Equals | Plus));
+  }
+};
+
+/// An entry's properties. One that is missing, of another type or unreadable has its default value.
+class EntryProperties {
+public:
+  explicit EntryProperties(const VfsEntry& entry) {
+    if (entry.GetProperties(Map).Failed()) {
+      Map.clear();
+    }
+  }
+
+  String GetTextProperty(const std::string& name) const { return Get<String>(name); }
+  std::uint64_t GetUnsignedProperty(const std::string& name) const { return Get<std::uint64_t>(name); }
+  std::int64_t GetTimeProperty(const std::string& name) const { return Get<std::int64_t>(name); }
+
+private:
+  template <typename Value>
+  Value Get(const std::string& name) const {
+    const auto property = Map.find(name);
+    const Value* value = property != Map.end() ? boost::get<Value>(&property->second) : nullptr;
+    return value ? *value : Value{};
+  }
+
+  VfsPropertyMap Map;
+};
+
+bool IsMediaReady(const VfsEntry& drive) {
+  try {
+    const auto listing = Require(drive, &VfsEntry::Enumerate);
+    const bool ready = listing->GetCurrent() != nullptr;
+    if (ready) {
+      listing->MoveNext();
+    }
+    return ready;
+  } catch (const Common::Error& error) {
+    if (!Common::HasCode(error, NoMediumCode)) {
+      throw;
+    }
+    return false;
+  }
+}
+
+UnitPtr FillFileItemAttributes(const FileItemContext& context, const Gxt::ItemKey& key, const VfsEntry& entry,
+                               const String& displayName) {
+  Por::Construction::UnitFactory& factory = context.Factory;
+  UnitPtr attributes = factory.CreateComposite();
+  const auto add = [&](const Por::NameKey& name, UnitPtr value) {
+    Por::Util::AddProperty(*attributes, name, std::move(value), factory);
+  };
+
+  const EntryProperties properties(entry);
+  add("ModificationTime", factory.CreateSQWord(properties.GetTimeProperty("ModificationTime")));
+  add("Size", factory.CreateQWord(properties.GetUnsignedProperty("Size")));
+  if (const String label = properties.GetTextProperty("volume_label"); !label.empty()) {
+    add("VolumeLabel", factory.CreateString(label));
+  }
+  if (std::uint32_t kind = 0; entry.GetKind(kind).Succeeded()) {
+    add("FileType", factory.CreateDWord(kind));
+    if (kind == VfsEntryKind::RemovableDrive) {
+      add("MediaIsReady", factory.CreateBoolean(IsMediaReady(entry)));
+    }
+  }
+  if (String nativePath; entry.GetNativePath(nativePath).Succeeded()) {
+    add("NativePath", factory.CreateString(nativePath));
+  }
+  SetAlternativeNames(*attributes, {&displayName, 1}, factory);
+  context.Strategy.BuildAttributes(key, Gxt::ItemKey(), attributes, factory);
+  return attributes;
+}
+
+enum class Attributes { Required, Optional };
+
+std::unique_ptr<Gxt::Item> MakeItem(const FileItemContext& context, const VfsEntry& entry, std::string type,
+                                    Attributes need) {
+  Gxt::ItemKey key(context.Strategy.GetChildId(entry, context.ParentKey), std::move(type));
+  String displayName = Require(entry, &VfsEntry::GetName);
+  UnitPtr attributes;
+  try {
+    attributes = FillFileItemAttributes(context, key, entry, displayName);
+  } catch (const Common::Error&) {
+    if (need == Attributes::Required) {
+      throw;
+    }
+  }
+  return std::make_unique<FileProviderItem>(std::move(key), context.ParentKey, std::move(displayName),
+                                            std::move(attributes));
+}
+
+} // namespace
+
+std::unique_ptr<Gxt::Item> MakeFileProviderItem(const FileItemContext& context, const VfsEntry& entry) {
+  return MakeItem(context, entry, context.Strategy.GetChildType(entry), Attributes::Required);
+}
+
+std::unique_ptr<Gxt::Item> MakeFileProviderItem(const FileItemContext& context, const VfsEntry& entry,
+                                                std::string type) {
+  return MakeItem(context, entry, std::move(type), Attributes::Optional);
+}
+
+} // namespace GctFileItemProvider
