@@ -91,6 +91,7 @@ TEST(Components, TypedLookupNamesWhatIsMissing) {
   const ComponentAccessor components(&registry);
   EXPECT_EQ(components.Get<Sample::Greeter>(422)->Greet(), 43);
   EXPECT_TRUE(components.HasComponent(422) && !components.HasComponent(317));
+  EXPECT_NE(components.GetUnitFactory(), nullptr);
 
   const struct {
     ComponentId Id;

@@ -125,5 +125,7 @@ TEST(Guid, HasATextForm) {
   EXPECT_THAT(trace.GetAssertions(), testing::ElementsAre("t, file core/common/guid, line 88"));
 }
 
+TEST(Text, NullUtf8IsTheEmptyText) { EXPECT_EQ(StringFromUtf8(static_cast<const char*>(nullptr)), u""); }
+
 } // namespace
 } // namespace Common

@@ -49,7 +49,7 @@ private:
   UnitPtr TakeUnit() override {
     const auto classId = std::ranges::find(Children, NameKey(ClassIdFieldName), &Child::Name);
     const auto body = std::ranges::find(Children, NameKey(ObjectFieldName), &Child::Name);
-    if (Children.size() == 2 && classId != Children.end() && body != Children.end() &&
+    if (Children.size() == 2 && classId != Children.end() && body != Children.end() && body->Unit &&
         Util::IsCompositeUnit(*body->Unit)) {
       Util::AddTrait(*body->Unit, "IsPolymorph", std::move(classId->Unit), Factory);
       return std::move(body->Unit);
@@ -91,14 +91,20 @@ public:
 
   void Process(const FieldDescriptor&, UnitPtr unit) override {
     if (Common::Verify(unit != nullptr, "value.get()", File, 170)) {
-      GetValue<ArrayTag>(*Array).PushBack(std::move(unit));
+      Elements.push_back(std::move(unit));
     }
   }
 
 private:
-  UnitPtr TakeUnit() override { return MarkWithKeyword(std::move(Array), "IsContainer"); }
+  UnitPtr TakeUnit() override {
+    UnitPtr array = MarkWithKeyword(Factory.CreateArray(), "IsContainer");
+    for (UnitPtr& element : Elements) {
+      GetValue<ArrayTag>(*array).PushBack(std::move(element));
+    }
+    return array;
+  }
 
-  UnitPtr Array = Factory.CreateArray();
+  std::vector<UnitPtr> Elements;
 };
 
 class RawPtrNode final : public KeywordNode {

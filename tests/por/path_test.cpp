@@ -1,0 +1,204 @@
+#include <gmock/gmock.h>
+
+#include "enterprise/common/por/mutable_unit.h"
+#include "enterprise/common/por/path_utils.h"
+#include "enterprise/common/por/trait_paths.h"
+#include "enterprise/common/por/view_unit_factory.h"
+#include "tests/por/unit_text.h"
+
+namespace Por::Util {
+namespace {
+
+using namespace Testing;
+using Common::Utf8FromString;
+using SharedUnit = std::shared_ptr<Construction::Unit>;
+
+constexpr char NoLeadingDot[] = "fa0001 path_utils:WalkPath:463";
+constexpr char NoElements[] = "fa0001 path_utils:WalkPath:465";
+constexpr char TrailingDot[] = "fa0001 path_utils:AdvanceAndUnescape:445";
+constexpr char MissingUnit[] = "fa0001 const_unit:UnitMissingPropertyAccess:89";
+
+TEST(Path, EscapesSeparatorsButNotTheAmpersand) {
+  EXPECT_EQ(MakeChildPath(u".x", "a.b^c..&"), u".x.a&d;b&r;c&d;&d;&");
+  EXPECT_EQ(MakeElementName(u"a&d;b&r;c&"), "a.b^c&");
+  Common::String text = u"aba";
+  ReplaceAll(text, u"a", u"aa");
+  EXPECT_EQ(text, u"aabaa");
+}
+
+TEST(Path, SplitsOffTheLastElement) {
+  const std::pair<const char16_t*, const char*> cases[] = {
+      {u".a.b", ".a|b"},     {u".a^b&d;", ".a|^b."}, {u".a", "|a"},        {u"b", "|b"}, {u".x.a..b", ".x|a..b"},
+      {u".x.a..", ".x|a.."}, {u".x.a.", ".x|a."},    {u".a.^b", ".a.|^b"}, {u"^", "^|"}, {u"", "|"},
+  };
+  for (const auto& [given, expected] : cases) {
+    Common::String path = given;
+    bool isTrait = false;
+    const NameKey name = SplitLastPathElement(path, &isTrait);
+    EXPECT_EQ(Utf8FromString(path) + (isTrait ? "|^" : "|") + name.GetText(), expected);
+  }
+}
+
+TEST(Path, FindsPropertiesElementsAndTraits) {
+  const auto root = Parse("{a={b=1}<t=[7] two=1 two=2> a..b=2 a.b=3 arr=[4 5]}");
+  const std::pair<const char16_t*, const char*> cases[] = {
+      {u".a.b", "1"},
+      {u"a.b", "1"},
+      {u".a.b.", "1"},
+      {u".a..b", "2"},
+      {u".a&d;b", "3"},
+      {u".x.y", "null"},
+      {u".a.b.0", "null"},
+      {u".arr.1", "5"},
+      {u".arr.0x1", "5"},
+      {u".arr.x", "null"},
+      {u".arr.-1", "null"},
+      {u".arr.2", OutOfRange},
+      {u".arr.4294967297", OutOfRange},
+      {u".a^t.0", "7"},
+      {u".a^b", "fa001d utils:GetUniqueTraitByName:845"},
+      {u".a^two", "fa001c utils:Process:117"},
+  };
+  for (const auto& [path, expected] : cases) {
+    EXPECT_EQ(Outcome([&, path = path] { return Show(FindUnitAtPath(path, &std::as_const(*root))); }), expected)
+        << Utf8FromString(path);
+  }
+  EXPECT_EQ(FindUnitAtPath(u"", root.get()), root.get());
+  EXPECT_EQ(Show(FindUnitAtPath(u".a^b", root.get())), "1");
+}
+
+TEST(Path, WalkCutsAtEveryDot) {
+  struct Logger final : PathWalker {
+    void OnProperty(const NameKey& name) override { Log += std::string("(") + name.GetText() + ")"; }
+    void OnEmptyPath() override { Log += "empty"; }
+    std::string Log;
+  };
+  const struct {
+    const char16_t* Path;
+    const char* Log;
+    const char* Result;
+  } cases[] = {
+      {u"", "empty", "success"},  {u".a..b^c&d;", "(a)()(b^c.)", "success"},
+      {u"a.b", "", NoLeadingDot}, {u".", "", NoElements},
+      {u".a.", "", TrailingDot},  {u".a.b.", "(a)", TrailingDot},
+  };
+  for (const auto& expected : cases) {
+    Logger logger;
+    EXPECT_EQ(Failure([&] { WalkPath(expected.Path, logger); }), expected.Result);
+    EXPECT_EQ(logger.Log, expected.Log);
+  }
+}
+
+TEST(Path, PutStoresACopyOrLeavesTheTreeAsItWas) {
+  constexpr char Tree[] = "{a={b=1} arr=[2] s='x'}";
+  constexpr char NotComposite[] = "fa0001 path_utils:OnProperty:734";
+  const std::pair<const char16_t*, const char*> cases[] = {
+      {u"", "9<t=1>"},
+      {u".a", "{a=9<t=1> arr=[2] s='x'}"},
+      {u".a.c", "{a={b=1 c=9<t=1>} arr=[2] s='x'}"},
+      {u".a..b", "{a={b=9<t=1>} arr=[2] s='x'}"},
+      {u".a^b", "{a={b=1} a^b=9<t=1> arr=[2] s='x'}"},
+      {u".a.x.y.z", "{a={b=1 x={y={z=9<t=1>}}} arr=[2] s='x'}"},
+      {u"a.b", NoLeadingDot},
+      {u".x.y.z.", TrailingDot},
+      {u".s.b", NotComposite},
+      {u".arr.x", NotComposite},
+      {u".arr.0", TypeMismatch},
+      {u".arr.1", OutOfRange},
+  };
+  for (const auto& [path, expected] : cases) {
+    SCOPED_TRACE(Utf8FromString(path));
+    const SharedUnit root = Parse(Tree);
+    SharedUnit result;
+    EXPECT_EQ(Outcome([&, path = path] {
+                return Show(*(result = PutUnitInLocation(root, *Parse("9<t=1>"), path, Factory())));
+              }),
+              expected);
+    EXPECT_EQ(Show(*root), result == root ? expected : Tree);
+  }
+  EXPECT_EQ(Failure([] { PutUnitInLocation(Parse("1"), *Parse("2"), u".a", Factory()); }), TypeMismatch);
+}
+
+TEST(Path, PutTakesAUnitFromTheTreeItself) {
+  const SharedUnit root = Parse("{a={b=[1]}}");
+  PutUnitInLocation(root, *FindUnitAtPath(u".a.b", root.get()), u".a", Factory());
+  PutUnitInLocation(root, *root, u".x.y", Factory());
+  EXPECT_EQ(Show(*root), "{a=[1] x={y={a=[1]}}}");
+}
+
+TEST(Path, RemovesOnlyProperties) {
+  const auto root = Parse("{a={b=1 c=2} arr=[3] x..={y=4}}");
+  for (const char16_t* path : {u".a.b", u".a.absent", u".absent.b", u""}) {
+    RemoveUnitAtPath(*root, path);
+  }
+  EXPECT_EQ(Failure([&] { RemoveUnitAtPath(*root, u".arr.0"); }), TypeMismatch);
+  // Read from the front the path is x.. and y; read from the back it is x and ..y.
+  EXPECT_EQ(Failure([&] { RemoveUnitAtPath(*root, u".x...y"); }), "fa001b path_utils:CheckBranchValidity:332");
+  EXPECT_EQ(Show(*root), "{a={c=2} arr=[3] x..={y=4}}");
+}
+
+TEST(Path, EnumeratesTheUnitsThatCarryATrait) {
+  const auto root = Parse("{a.b=1<t='x'> list=[1 2<t='y'>]}<t='y' u={v=1<t='x'>}>");
+  std::string log;
+  const auto note = [&](const Common::String& path) { return (log += Utf8FromString(path) + ";").empty(); };
+  EXPECT_FALSE(EnumerateTraitPaths(*root, "t", TraitValues::Skip, note));
+  EXPECT_EQ(std::exchange(log, ""), ";.a&d;b;.list.1;");
+  EXPECT_FALSE(EnumerateTraitPaths(*root, "t", u"x", TraitValues::Descend, note));
+  EXPECT_EQ(std::exchange(log, ""), ".a&d;b;^u.v;");
+  EXPECT_TRUE(
+      EnumerateTraitPaths(*root, "t", u"x", TraitValues::Descend, [&](const auto& path) { return !note(path); }));
+  EXPECT_EQ(log, ".a&d;b;");
+}
+
+TEST(MutableUnit, KeysAreNamesOrPaths) {
+  const MutableUnit root;
+  EXPECT_EQ(root.GetFactory(), GetViewUnitFactory());
+  EXPECT_EQ(root["a.b"][".c.d"]["^t"][""].GetPath(), u".a&d;b.c.d.^t.");
+  EXPECT_THROW(root[nullptr], std::logic_error);
+}
+
+TEST(MutableUnit, HandlesShareTheirRoot) {
+  MutableUnit root;
+  const MutableUnit earlier = root;
+  EXPECT_EQ(root.GetUnit(), nullptr);
+
+  Construction::UnitPtr unit = Parse("'x'<t=1>");
+  root["a"]["b"].SetUnit(unit);
+  EXPECT_EQ(Show(*earlier.GetUnit()), "{a={b='x'<t=1>}}");
+  EXPECT_EQ(earlier["absent"].GetUnit(), nullptr);
+  EXPECT_EQ(Failure([&] { earlier[".a.b^t"].GetUnit(); }), MissingUnit);
+  EXPECT_EQ(Failure([&] { root["a"].SetUnit(nullptr); }), "fa000b mutable_unit:SetUnit:45");
+
+  const SharedUnit fetched = earlier["a"].GetUnit();
+  const Construction::Unit* handedOver = unit.get();
+  root.SetUnit(unit);
+  EXPECT_EQ(unit, nullptr);
+  EXPECT_EQ(earlier.GetUnit().get(), handedOver);
+  EXPECT_EQ(Show(*fetched), "{b='x'<t=1>}");
+}
+
+TEST(ConstUnit, IteratesOverTheHandlesOfProperties) {
+  ConstUnit root(&Factory());
+  const ConstUnit child = root.GetChild("x");
+  EXPECT_EQ(Failure([&] { child.GetIterator(); }), MissingUnit);
+  root.Reset(Parse("{x={a.b=1 c=2}}"), u"");
+
+  ConstUnit rebound(nullptr);
+  rebound.Rebind(root, u".x.c");
+  EXPECT_TRUE(rebound.Exists());
+  EXPECT_EQ(rebound.GetFactory(), nullptr);
+
+  auto iterator = child.GetIterator();
+  root.Reset(nullptr, u"");
+  EXPECT_FALSE(rebound.Exists());
+  std::string log;
+  for (; iterator.IsValid(); ++iterator) {
+    const auto [name, handle] = *iterator;
+    log += name.GetText() + ("@" + Utf8FromString(handle.GetPath())) + " ";
+  }
+  EXPECT_EQ(log, "a.b@.x.a&d;b c@.x.c ");
+  EXPECT_EQ(Failure([&] { return *iterator; }), "fa0001 const_unit:InvalidIteratorAccessAttempt:114");
+}
+
+} // namespace
+} // namespace Por::Util
