@@ -3,7 +3,8 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 build_packages=(g++ cmake ninja-build libboost-dev libicu-dev libnfs-dev libcli11-dev)
-test_packages=(binutils libgtest-dev libgmock-dev libssl-dev)
+server_packages=(nfs-ganesha nfs-ganesha-vfs rpcbind libnfs-utils iproute2)
+test_packages=(libbenchmark-dev binutils libgtest-dev libgmock-dev libssl-dev)
 
 # Installs those of the given Debian packages that are missing.
 install_packages() {

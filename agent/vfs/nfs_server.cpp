@@ -1,7 +1,6 @@
 #include "agent/vfs/nfs_server.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <system_error>
 
 // The order is libnfs's: each of its headers relies on the one before.
@@ -40,12 +39,9 @@ void CheckMount(mountstat3 status, const std::string& exportName) {
   if (status == MNT3_OK) {
     return;
   }
-  std::string reason = "The server refused to mount '" + exportName + "' (" + mountstat3_to_str(status) + ")";
-  if (status == MNT3ERR_ACCES || status == MNT3ERR_PERM) {
-    reason += ". Either this client is not admitted, or the export demands a privileged port: run as root, or "
-              "export it with the option 'insecure'";
-  }
-  throw MakeVfsError(VfsCode::Server, reason);
+  const std::string what = "to mount '" + exportName + "' (" + mountstat3_to_str(status) + ")";
+  throw status == MNT3ERR_ACCES || status == MNT3ERR_PERM ? MakeRefusalError(what)
+                                                          : MakeVfsError(VfsCode::Server, "The server failed " + what);
 }
 
 } // namespace

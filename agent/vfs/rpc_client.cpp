@@ -25,6 +25,10 @@ Common::Error MakeTimeoutError(const std::string& silentParty, std::chrono::mill
 }
 
 Common::Error MakeConnectionError(const char* detail) {
+  // libnfs tells a rejected call from a broken connection only by these words.
+  if (detail && std::strstr(detail, "not accepted")) {
+    return MakeRefusalError("the request");
+  }
   return MakeVfsError(VfsCode::Server,
                       std::string("The NFS server cannot be reached: ") + (detail ? detail : "the connection is lost"));
 }
@@ -94,6 +98,12 @@ void Await(rpc_context* context, const PendingCall& call, std::chrono::milliseco
 }
 
 } // namespace
+
+Common::Error MakeRefusalError(const std::string& what) {
+  return MakeVfsError(VfsCode::Server, "The server refused " + what +
+                                           ". Either this client is not admitted, or the export demands a privileged "
+                                           "port: run as root, or export it with the option 'insecure'");
+}
 
 std::string ResolveHost(const std::string& host, std::chrono::milliseconds timeout) {
   in6_addr numeric{};

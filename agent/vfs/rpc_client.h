@@ -8,12 +8,16 @@
 
 #include <nfsc/libnfs.h>
 
+#include "core/common/error.h"
 #include "core/common/non_copyable.h"
 
 namespace Agent {
 
 /// The numeric address of a host. Throws a Common::Error if there is none within `timeout`.
 std::string ResolveHost(const std::string& host, std::chrono::milliseconds timeout);
+
+/// The error for a server that denies this client `what`, with a hint at the usual cause.
+Common::Error MakeRefusalError(const std::string& what);
 
 /// A connection to one RPC program of a server, for one thread at a time. It drives libnfs's
 /// asynchronous calls itself, since only those can all be given a deadline.

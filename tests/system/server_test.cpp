@@ -1,0 +1,78 @@
+// These need with_nfs_server. Those of DyingServer leave it dead, so each gets its own.
+
+#include <csignal>
+#include <fstream>
+#include <thread>
+
+#include <gmock/gmock.h>
+
+#include "agent/vfs/nfs_vfs.h"
+#include "tests/support/items.h"
+#include "tests/support/service.h"
+#include "tests/system/share.h"
+
+namespace {
+
+using namespace Testing;
+using testing::AllOf, testing::HasSubstr;
+
+class Server : public testing::Test {
+protected:
+  void SetUp() override {
+    if (!Dir.OnServer) {
+      GTEST_SKIP() << "Run this under tests/system/with_nfs_server.";
+    }
+  }
+
+  const SharedDirectory Dir;
+};
+
+TEST_F(Server, HostMayBeNamedAndShareListsItsDirectories) {
+  const std::string path = "nfs://localhost" + std::string(std::getenv("NFS_TEST_SECURE_EXPORT"));
+  EXPECT_EQ(Dir.Browse({"ls", path}).ExitCode, 0);
+  EXPECT_THAT(Dir.Browse({"ls", Dir.SharePath}).Lines, testing::Contains(testing::EndsWith(Dir.Folder.filename())));
+}
+
+TEST_F(Server, RefusedMountHintsAtPrivilegedPorts) {
+  const std::string path = "nfs://127.0.0.1" + std::string(std::getenv("NFS_TEST_SECURE_EXPORT"));
+  const ProgramResult result = RunProgram({"setpriv", "--bounding-set", "-net_bind_service", BROWSE_PATH, "ls", path});
+  EXPECT_EQ(result.ExitCode, 1);
+  EXPECT_THAT(result.Errors, AllOf(HasSubstr(path), HasSubstr("privileged port")));
+}
+
+class DyingServer : public Server {
+protected:
+  /// Sends `signal` in the middle of a listing. That listing and the next must end with an error item.
+  void ExpectErrorItemsAfter(int signal, const std::string& reason) {
+    Dir.AddFiles(2000);
+    const LoadedAgent agent(Agent::MakeNfsVfs({}, std::chrono::seconds(3)));
+    for (const bool running : {true, false}) {
+      ItemRecorder got;
+      got.ShallStop = [&](std::size_t count) { return running && count == 1 && !Silence(signal); };
+      EXPECT_EQ(ResultOf([&](auto& h) {
+                  return agent.GetNfsProvider().GetChildren(MakeHumanPathKey(Dir.Path), Context, got, h);
+                }),
+                Common::Success);
+      ASSERT_EQ(got.Items.size() > 1, running);
+      EXPECT_THAT(testing::PrintToString(Agent::GetItemError(*got.Items.back())),
+                  AllOf(HasSubstr(Dir.Path), HasSubstr(reason)));
+    }
+  }
+
+private:
+  static bool Silence(int signal) {
+    const std::string server = std::getenv("NFS_TEST_SERVER");
+    const bool sent = kill(std::stoi(server), signal) == 0;
+    // Unlike a kill, a stop takes hold only once the server has been scheduled.
+    for (char state = 0; sent && signal == SIGSTOP && state != 'T'; std::this_thread::yield()) {
+      std::string skipped;
+      std::ifstream("/proc/" + server + "/stat") >> skipped >> skipped >> state;
+    }
+    return sent;
+  }
+};
+
+TEST_F(DyingServer, Stopped) { ExpectErrorItemsAfter(SIGSTOP, "did not answer within 3000 ms"); }
+TEST_F(DyingServer, Killed) { ExpectErrorItemsAfter(SIGKILL, "cannot be reached"); }
+
+} // namespace

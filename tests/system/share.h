@@ -1,0 +1,62 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "agent/browse/addon_host.h"
+#include "agent/browse/components.h"
+#include "agent/browse/plugin.h"
+
+namespace Testing {
+
+struct ProgramResult {
+  int ExitCode = 0;
+  std::vector<std::string> Lines; ///< Of stdout.
+  std::string Errors;
+};
+
+ProgramResult RunProgram(const std::vector<std::string>& command);
+
+/// A new, empty directory in a share. Under with_nfs_server the share is that server's, otherwise a local
+/// folder's. Fill it before the first look, since a server caches what it has seen.
+class SharedDirectory {
+public:
+  SharedDirectory();
+  ~SharedDirectory();
+
+  /// Files named 0, 1 and so on.
+  void AddFiles(int count) const;
+
+  std::shared_ptr<FileManagement::Vfs> MakeVfs() const;
+  /// Runs nfs-browse over the same file system.
+  ProgramResult Browse(const std::vector<std::string>& arguments) const;
+
+  const bool OnServer;
+  std::string Host;
+  std::string ShareName;
+  std::string SharePath;        ///< Native.
+  std::string Path;             ///< Native.
+  std::filesystem::path Folder; ///< Where it is on disk.
+
+private:
+  std::filesystem::path Temporary;
+};
+
+/// The real library, loaded, with its add-ons registered.
+struct LoadedAgent {
+  explicit LoadedAgent(std::shared_ptr<FileManagement::Vfs> vfs) : Components(std::move(vfs)) {
+    Library.LoadAddons(Addons);
+  }
+
+  Gtob::Gxt::ItemProvider& GetNfsProvider() const { return Addons.GetProvider("NfsItemProvider"); }
+
+  const Agent::Plugin Library{PLUGIN_PATH};
+  Agent::Components Components;
+  Agent::AddonHost Addons{Components};
+};
+
+Gtob::Gxt::ItemKey MakeHumanPathKey(const std::string& nativePath);
+
+} // namespace Testing
