@@ -6,6 +6,7 @@
 #include "core/common/intern.h"
 #include "tests/support/allocation_faults.h"
 #include "tests/support/errors.h"
+#include "tests/support/fresh_process.h"
 
 namespace Common {
 namespace {
@@ -50,6 +51,19 @@ TEST(ErrorBytes, ChainReadsBack) {
   EXPECT_EQ(middle->Kind->GetNumberField(middle, "TraceLevel"), 1U);
   EXPECT_EQ(middle->Kind->GetAnsiField(middle, "TraceLevel"), nullptr);
   EXPECT_EQ(middle->File, InternString("some/file"));
+}
+
+TEST(ErrorBytes, SiteStaysReadableWhileEarlierStaticsAreDestroyed) {
+  EXPECT_IN_FRESH_PROCESS({
+    static constexpr SourceFile Long{"a/path/too/long/to/lie/inside/a/string"};
+    static Error held;
+    std::atexit([] {
+      if (std::string_view(held.GetRecord()->File) != Long.GetPath()) {
+        std::abort();
+      }
+    });
+    held = DeserializeError(SerializeError(Error(1, Long.Site("Function", 1))));
+  });
 }
 
 TEST(ErrorBytes, ReadingStopsAtTheFirstMalformedRecord) {

@@ -7,15 +7,23 @@
 #include "core/common/mutex.h"
 
 namespace Common {
+namespace {
+
+struct InternPool {
+  Mutex Guard;
+  std::set<std::string, std::less<>> Texts;
+};
+
+/// Made before the module's other statics and destroyed after them, since those may hold errors.
+[[gnu::init_priority(101)]] InternPool Pool;
+
+} // namespace
 
 const char* InternString(std::string_view text) {
-  static constinit Mutex poolLock;
-  static std::set<std::string, std::less<>> pool;
-
-  const ScopedLock lock(poolLock);
-  auto entry = pool.find(text);
-  if (entry == pool.end()) {
-    entry = pool.emplace(text).first;
+  const ScopedLock lock(Pool.Guard);
+  auto entry = Pool.Texts.find(text);
+  if (entry == Pool.Texts.end()) {
+    entry = Pool.Texts.emplace(text).first;
   }
   return entry->c_str();
 }
