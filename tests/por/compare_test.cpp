@@ -71,6 +71,12 @@ TEST(Compare, NanEqualsOnlyItsOwnUnitAndZeroHasNoSign) {
   EXPECT_EQ(CompareUnits(*Parse("double:-0"), *Parse("double:0")), 0);
 }
 
+TEST(Compare, UnpairedPropertyWithAnEmptyNameEndsTheSearch) {
+  const auto right = Parse("{b=1}");
+  GetValue<CompositeTag>(*right).Set(Factory().CreateProperty("", Parse("1")));
+  EXPECT_EQ(CompareUnits(*Parse("{a=1}"), *right), 1);
+}
+
 TEST(Compare, ValuesAndTraitsCanBeComparedApart) {
   EXPECT_TRUE(AreValuesEqual(*Parse("[1]<t=1>"), *Parse("[1]")));
   EXPECT_EQ(CompareValues(*Parse("[1]<t=1>"), *Parse("[1]")), 0);

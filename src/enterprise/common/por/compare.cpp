@@ -19,19 +19,21 @@ public:
     }
     return false;
   }
-  bool ProcessLeftOverflow(const View::Property& left) override { return Record(LeftName, left); }
-  bool ProcessRightOverflow(const View::Property& right) override { return Record(RightName, right); }
+  bool ProcessLeftOverflow(const View::Property& left) override { return Record(left, LeftName, RightName); }
+  bool ProcessRightOverflow(const View::Property& right) override { return Record(right, RightName, LeftName); }
 
   std::int32_t GetResult() const { return HaveSameNames() ? ByPairs : ThreeWay(LeftName, RightName); }
 
 private:
   bool HaveSameNames() const { return LeftName.empty() && RightName.empty(); }
 
-  bool Record(std::string_view& name, const View::Property& property) {
-    if (name.empty()) {
-      name = property.GetName().GetText();
+  /// An empty name counts as none, but meeting it still ends the walk once the other side has a name.
+  static bool Record(const View::Property& property, std::string_view& name, std::string_view otherName) {
+    if (!name.empty()) {
+      return false;
     }
-    return !LeftName.empty() && !RightName.empty();
+    name = property.GetName().GetText();
+    return !otherName.empty();
   }
 
   std::int32_t ByPairs = 0;
