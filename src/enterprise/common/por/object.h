@@ -22,6 +22,11 @@ private:
   T Held;
 };
 
+template <ScalarType T>
+using ScalarValueHolder = DataValueHolder<T>;
+template <ComplexType T>
+using ComplexValueHolder = DataValueHolder<T>;
+
 /// An in-memory unit: its value and its traits in one allocation.
 template <typename Holder>
 class Object final : public Construction::Unit {

@@ -3,20 +3,29 @@
 #include "enterprise/common/por/unit.h"
 
 namespace Por {
+namespace Util {
+
+/// A functor that throws Code::TypeMismatch for whatever value it is given.
+struct TypeMismatchThrowingVisitor {
+  template <typename T>
+  [[noreturn]] void operator()(const View::Value<T>&) const {
+    throw MakeTypeMismatchError(Expected, ValueTypeOf<T>);
+  }
+
+  ValueType Expected;
+};
+
+} // namespace Util
 
 /// The base of visitors that insist on one type: every visit throws Code::TypeMismatch.
 template <template <typename> typename Value>
-class BasicTypeMismatchThrowingVisitor : public UnitVisitor<Value> {
+class BasicTypeMismatchThrowingVisitor : public UnitVisitorAdaptor<Value, Util::TypeMismatchThrowingVisitor> {
 public:
-  explicit BasicTypeMismatchThrowingVisitor(ValueType expected) : Expected(expected) {}
-
-#define POR_VISIT(Name, Type)                                                                                          \
-  void Visit(Value<Type>&) override { throw MakeTypeMismatchError(Expected, ValueType::Name); }
-  POR_VALUE_TYPES(POR_VISIT)
-#undef POR_VISIT
+  explicit BasicTypeMismatchThrowingVisitor(ValueType expected)
+      : UnitVisitorAdaptor<Value, Util::TypeMismatchThrowingVisitor>(Thrower), Thrower{expected} {}
 
 private:
-  ValueType Expected;
+  Util::TypeMismatchThrowingVisitor Thrower;
 };
 
 /// Accepts values of type `T` only, and does nothing with them until that visit is overridden.

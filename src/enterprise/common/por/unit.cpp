@@ -20,9 +20,9 @@ Property* ResolveProperty(Composite& composite, const NameKey& name) {
 } // namespace
 
 ValueType GetValueTypeIndex(const View::Unit& unit) {
-  ValueType type = ValueType::None;
-  Visit(unit, [&]<typename T>(const View::Value<T>&) { type = ValueTypeOf<T>; });
-  return type;
+  Util::GetValueTypeIndexVisitor visitor;
+  Visit(unit, visitor);
+  return visitor.Index;
 }
 
 const View::Unit& GetElement(const View::ArrayValue& array, std::uint64_t index) {

@@ -52,6 +52,20 @@ void Visit(Construction::Unit& unit, Functor&& functor) {
   Detail::VisitAs<Construction::Value>(unit, functor);
 }
 
+namespace Util {
+
+/// A functor for Visit that notes the type of the value.
+struct GetValueTypeIndexVisitor {
+  template <typename T>
+  void operator()(const View::Value<T>&) {
+    Index = ValueTypeOf<T>;
+  }
+
+  ValueType Index = ValueType::None;
+};
+
+} // namespace Util
+
 ValueType GetValueTypeIndex(const View::Unit& unit);
 
 /// The unit's value if its type is `T`, otherwise null.

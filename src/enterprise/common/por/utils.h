@@ -31,6 +31,8 @@ void AddTrait(Construction::Unit& unit, const NameKey& name, Construction::UnitP
               Construction::UnitFactory& factory);
 void AddNilTrait(Construction::Unit& unit, const NameKey& name, Construction::UnitFactory& factory);
 
+using Por::FindProperty;
+
 /// Hands nothing to the processor unless `unit` is a composite.
 void EnumerateProperties(const View::Unit& unit, ItemProcessor<const View::Property>& processor);
 
