@@ -1,5 +1,4 @@
 #include <deque>
-#include <stdexcept>
 #include <thread>
 
 #include "enterprise/common/async/gateway.h"
@@ -77,17 +76,17 @@ TEST_F(Gateways, WaiterMayDestroyTheFlagThatIsBeingReleased) {
 
 TEST_F(Gateways, HandlersThatReleaseOrThrowNeitherNestNorHoldUpTheRest) {
   Agent::WithholdAsyncService(true);
-  for (std::size_t i = 0; i < 3; ++i) {
+  for (std::uint32_t i = 0; i < 3; ++i) {
     Ask(true, [this, i] {
       Log += '(';
       Parties[i].Flag.reset();
       Log += ')';
-      throw std::runtime_error("handler");
+      throw MakeError(i + 1);
     });
   }
   First.reset();
   EXPECT_EQ(Log, "()()()");
-  EXPECT_THAT(GetTraced(4), ElementsAre(Codes{0xF90007}));
+  EXPECT_THAT(GetTraced(4), testing::UnorderedElementsAre(Codes{0xF90006, 1}, Codes{0xF90006, 2}, Codes{0xF90006, 3}));
 }
 
 TEST_F(Gateways, BlockedHandlerLeavesTheNextPartyToTheService) {

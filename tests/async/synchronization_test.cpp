@@ -29,10 +29,10 @@ TEST_F(Synchronization, NotificationGoesFromTheNewestCallbackToOneThatConsumesIt
   for (const bool withheld : {false, true}) {
     Agent::WithholdAsyncService(withheld);
     std::string log;
-    const LoggingCallback a(log, 'a');
+    LoggingCallback a(log, 'a');
     {
-      const LoggingCallback b(log, 'b', true);
-      const LoggingCallback c(log, 'c');
+      LoggingCallback b(log, 'b', true);
+      LoggingCallback c(log, 'c');
       Notify(1);
       std::jthread(Notify, 2).join();
     }
@@ -44,7 +44,7 @@ TEST_F(Synchronization, NotificationGoesFromTheNewestCallbackToOneThatConsumesIt
 TEST_F(Synchronization, SuspensionIsInheritedAndCaughtUpOn) {
   const auto adjust = &TlsSynchronizationCallbackStorage::AdjustSuspendLevel;
   std::string log;
-  const LoggingCallback a(log, 'a');
+  LoggingCallback a(log, 'a');
   LoggingCallback b(log, 'b');
   adjust(b, 1);
   adjust(b, -1);

@@ -200,7 +200,7 @@ void GatewayLogic::Process() {
   };
   request->GrantInProgress = true;
   try {
-    const DetachSatisfyProcess detachment(*this);
+    DetachSatisfyProcess detachment(*this); // Not const: notifications change it.
     request->Grant();
   } catch (...) {
     goOn();

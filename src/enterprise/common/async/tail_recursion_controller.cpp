@@ -3,6 +3,8 @@
 #include <exception>
 #include <utility>
 
+#include "core/common/trace.h"
+#include "enterprise/common/async/operation_description.h"
 #include "enterprise/common/async/synchronization_fork.h"
 
 namespace Async {
@@ -53,7 +55,9 @@ void TailRecursionController::ProcessLoop() {
     try {
       Process();
     } catch (...) {
-      if (!firstException) {
+      if (firstException) {
+        TraceCaughtException(Common::TraceLevel::Failure);
+      } else {
         firstException = std::current_exception();
       }
     }

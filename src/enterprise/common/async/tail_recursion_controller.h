@@ -20,7 +20,7 @@ public:
   bool Schedule();
 
   /// Runs passes while one is pending, as one is in a new controller. If a pass throws, the pending ones
-  /// still run, and then the first exception passes on.
+  /// still run, and then the first exception passes on. Later ones are traced.
   void ProcessLoop();
 
 private:
