@@ -3,6 +3,7 @@
 #include "agent/browse/addon_host.h"
 #include "agent/browse/components.h"
 #include "agent/runtime/language.h"
+#include "agent/runtime/unit_factory.h"
 #include "enterprise/common/por/equality.h"
 #include "enterprise/common/por/in_memory_unit_factory.h"
 #include "enterprise/common/por/serialize/por_serializer.h"
@@ -61,6 +62,16 @@ TEST(Registration, OffersNothingWithoutATextBundle) {
     RefusingRegistry registry;
     EXPECT_THROW(RegisterNfsAddons(Core::Module(), &registry), std::logic_error);
     EXPECT_TRUE(registry.Offered.empty());
+  });
+}
+
+TEST(Registration, AddonsFailWithoutAUnitFactory) {
+  EXPECT_IN_FRESH_PROCESS({
+    Agent::WithholdUnitFactory();
+    Agent::Components components(std::make_shared<ScriptedVfs>());
+    Agent::AddonHost host(components);
+    EXPECT_THROW(RegisterNfsAddons(Core::Module(), &host), std::logic_error);
+    EXPECT_EQ(CodesOf(Thrown([&] { return &host.GetProvider("NfsItemProvider"); })), Codes{0x14B0001});
   });
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <stdexcept>
+
 #include "core/common/agent_api.h"
 
 namespace Por::Construction {
@@ -16,6 +18,12 @@ inline Construction::UnitFactory* GetViewUnitFactory() {
   Construction::UnitFactory* factory = nullptr;
   GetPorViewUnitFactory(&factory);
   return factory;
+}
+
+/// The same, but throws std::logic_error if the agent has none.
+inline Construction::UnitFactory& RequireViewUnitFactory() {
+  Construction::UnitFactory* factory = GetViewUnitFactory();
+  return factory ? *factory : throw std::logic_error("The agent has no unit factory");
 }
 
 } // namespace Por

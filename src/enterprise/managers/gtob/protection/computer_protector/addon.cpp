@@ -15,7 +15,7 @@ constexpr Common::SourceFile File{"enterprise/managers/gtob/protection/computer_
 enum class Code : std::uint32_t { ProtectorCreationFailure = 0x133003C };
 
 std::shared_ptr<const Por::View::Unit> MakeItemTypeUnit(const std::string& itemType) {
-  Por::Construction::UnitFactory& factory = *Por::GetViewUnitFactory();
+  Por::Construction::UnitFactory& factory = Por::RequireViewUnitFactory();
   auto unit = factory.CreateComposite();
   Por::Util::AddProperty(*unit, "ItemType", factory.CreateString(Common::StringFromUtf8(itemType)), factory);
   return unit;

@@ -19,6 +19,7 @@ public:
 /// failure, or a factory that gave none, the next request tries again.
 class ComputerProtectionAddon final : public Core::AddOnImplBase<ProtectionAddon> {
 public:
+  /// Throws std::logic_error if the agent has no unit factory.
   ComputerProtectionAddon(const Common::Guid& id, const std::string& itemType, std::string name,
                           std::unique_ptr<ComputerProtectorFactory> factory);
 

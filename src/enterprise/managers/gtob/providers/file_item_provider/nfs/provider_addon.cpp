@@ -20,7 +20,7 @@ public:
 
 private:
   std::unique_ptr<FileItemProvider> CreateFileItemProvider(const Core::ComponentAccessor& components) override {
-    Por::Construction::UnitFactory* factory = components.GetUnitFactory();
+    Por::Construction::UnitFactory& factory = Por::RequireViewUnitFactory();
     const NetResolveSettings settings{.RootKey = MakeNfsRootKey(),
                                       .HostTypeName = NfsItemType::Host,
                                       .ShareTypeName = NfsItemType::Share,
@@ -28,10 +28,10 @@ private:
                                       .FileTypeName = NfsItemType::File,
                                       .HumanPathTypeName = NfsItemType::HumanPath,
                                       .Protocol = NfsProtocol};
-    const NetResolveConfiguration configuration = MakeNfsResolveConfig(settings, *factory);
+    const NetResolveConfiguration configuration = MakeNfsResolveConfig(settings, factory);
     // The root stands for the machine, whatever server an item lies on.
     const auto attributeBuilder = CreateItemAttributeBuilder(components, settings.RootKey);
-    return std::make_unique<NfsItemProvider>(factory, MakeNetResolveStrategy(configuration, attributeBuilder));
+    return std::make_unique<NfsItemProvider>(&factory, MakeNetResolveStrategy(configuration, attributeBuilder));
   }
 };
 
