@@ -57,9 +57,9 @@ bool Browser::Run(const Options& options) {
   case Options::Command::Addons: PrintAddons(); break;
   case Options::Command::Tree:
     if (paths.empty()) {
-      PrintTree(Addons.GetProvider("NfsVirtualRootAddon"), MakeAgentRootKey(), "");
+      PrintTree(Addons.GetProvider("NfsVirtualRootAddon"), MakeAgentRootKey());
     } else {
-      PrintTree(GetNfsProvider(), MakeHumanPathKey(paths.front()), "");
+      PrintTree(GetNfsProvider(), MakeHumanPathKey(paths.front()));
     }
     break;
   case Options::Command::List:
@@ -86,16 +86,30 @@ void Browser::PrintAddons() const {
   }
 }
 
-void Browser::PrintTree(ItemProvider& provider, const ItemKey& parent, const std::string& indent) {
-  std::vector<std::pair<Common::String, ItemKey>> children;
-  GetChildren(provider, parent, false,
-              [&](const ItemPointer& item) { children.emplace_back(item->GetDisplayName(), item->GetKey()); });
-  std::ranges::sort(children, {}, [](const auto& child) -> const Common::String& { return child.first; });
+void Browser::PrintTree(ItemProvider& provider, const ItemKey& top) {
+  struct Node {
+    Common::String Name;
+    ItemKey Key;
+    std::size_t Depth;
+  };
+  // The next to print is the last. Not a recursion, since the server decides how deep the tree is.
+  std::vector<Node> pending;
+  const auto addChildren = [&](ItemProvider& source, const ItemKey& parent, std::size_t depth) {
+    const std::ptrdiff_t first = std::ssize(pending);
+    GetChildren(source, parent, false, [&](const ItemPointer& item) {
+      pending.push_back({item->GetDisplayName(), item->GetKey(), depth});
+    });
+    std::ranges::sort(pending.begin() + first, pending.end(), std::greater(), &Node::Name);
+  };
 
-  for (const auto& [name, key] : children) {
-    PrintLine(indent + EscapeForDisplay(name) + " (" + std::string(GetShortType(key.GetType())) + ")");
+  addChildren(provider, top, 0);
+  while (!pending.empty()) {
+    const auto [name, key, depth] = std::move(pending.back());
+    pending.pop_back();
+    PrintLine(std::string(2 * depth, ' ') + EscapeForDisplay(name) + " (" + std::string(GetShortType(key.GetType())) +
+              ")");
     if (key.GetType() != NfsItemType::File) {
-      PrintTree(GetNfsProvider(), key, indent + "  ");
+      addChildren(GetNfsProvider(), key, depth + 1);
     }
   }
 }
@@ -114,9 +128,12 @@ void Browser::Show(const std::string& path) {
     PrintLine("parent: " + describe(parent));
   }
   if (const auto attributes = item->GetData()) {
-    std::ostringstream text;
+    std::stringstream text;
     Por::Util::PrintUnit(*attributes, "", text, true);
-    PrintLine(text.view().substr(0, text.view().find_last_not_of('\n') + 1));
+    // The attributes repeat the name, which must not steer the terminal.
+    for (std::string line; std::getline(text, line);) {
+      PrintLine(EscapeForDisplay(Common::StringFromUtf8(line)));
+    }
   }
 }
 

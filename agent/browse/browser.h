@@ -23,7 +23,7 @@ private:
   class Consumer;
 
   void PrintAddons() const;
-  void PrintTree(Gtob::Gxt::ItemProvider& provider, const Gtob::Gxt::ItemKey& parent, const std::string& indent);
+  void PrintTree(Gtob::Gxt::ItemProvider& provider, const Gtob::Gxt::ItemKey& top);
   void Show(const std::string& path);
   void Select(const std::vector<std::string>& paths);
 

@@ -1,6 +1,7 @@
 #include "agent/vfs/nfs_server.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <system_error>
 
 // The order is libnfs's: each of its headers relies on the one before.
@@ -14,6 +15,9 @@ namespace {
 
 /// The most bytes of one answer to a listing: some 400 entries.
 constexpr count3 ListingChunk = 64 * 1024;
+
+/// In bytes: more than any server allows, and less than libnfs can put into a request.
+constexpr std::size_t LongestName = 1024;
 
 template <typename Arguments>
 RpcClient::Send Request(int (*send)(rpc_context*, rpc_cb, Arguments*, void*), Arguments& arguments) {
@@ -73,6 +77,9 @@ const NfsServer::Handle& NfsServer::Mount(const std::string& exportName) {
 }
 
 NfsServer::Handle NfsServer::Lookup(Handle directory, std::string name) {
+  if (name.size() > LongestName) {
+    throw MakeSystemError(ENAMETOOLONG);
+  }
   LOOKUP3args arguments{{AsArgument(directory), name.data()}};
   Handle found;
   GetNfsProgram().Call<LOOKUP3res>(Request(&rpc_nfs3_lookup_async, arguments), [&](const LOOKUP3res& answer) {

@@ -41,6 +41,7 @@ public:
   template <typename Node>
   static Node Load(const Node* unaligned) {
     Node node;
+    // NOLINTNEXTLINE(bugprone-sizeof-expression): the answer that lists the exports is itself a pointer
     std::memcpy(&node, static_cast<const void*>(unaligned), sizeof node);
     return node;
   }

@@ -108,6 +108,8 @@ TEST_F(Browse, EveryNameIsListedAndItsKeyOpensItAgain) {
   EXPECT_EQ(listed, names);
   EXPECT_THAT(Lines({"ls", Dir.Path}), AllOf(testing::SizeIs(names.size()), Contains(Line("dir", "\xC3\xA9")),
                                              Contains(Line("dir", R"(\t\n\\\x1b\xff\xc2\x9b)"))));
+  EXPECT_THAT(Lines({"show", Dir.Path + "/\t\n\\\x1B\xFF\xC2\x9B"}),
+              AllOf(testing::Each(testing::Not(HasSubstr("\x1B"))), Contains(R"(\\\x1b\xff\xc2\x9b)").Times(2)));
 }
 
 TEST_F(Browse, PagesGiveWhatOneRequestGivesUpToTheLimit) {
@@ -141,6 +143,7 @@ TEST_F(Browse, FailureNamesThePathAndTheReason) {
   const std::pair<std::string, std::string> cases[] = {
       {Dir.Path + "/missing ^100%", "No such file or directory"},
       {Dir.SharePath + "-missing", "No such"},
+      {Dir.Path + "/" + std::string(5000, 'x'), "File name too long"},
       {Dir.Path + "/0", "Not a directory"},
       {Dir.Path + "/link", "Not a directory"},
       {Dir.Path + "/link/etc", "Not a directory"},
