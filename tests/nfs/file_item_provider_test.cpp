@@ -266,6 +266,13 @@ TEST_F(NfsProvider, RunningRequestsNeedNeitherJobNorSubscriptionNorProvider) {
   EXPECT_EQ(paged.Items.size(), 150U);
 }
 
+TEST_F(NfsProvider, RequestsFailIfTheAgentHadNoService) {
+  Agent::WithholdAsyncService(true);
+  Provider();
+  Agent::WithholdAsyncService(false);
+  EXPECT_TRUE(GetChildren(ShareKey).Failed() && GetItem(ShareKey).Failed());
+}
+
 TEST_F(NfsProvider, RequestsThatCannotStart) {
   FailAt("OpenFileSystem", Vfs->Root);
   std::unique_ptr<ItemUpdateSubscription> subscription;

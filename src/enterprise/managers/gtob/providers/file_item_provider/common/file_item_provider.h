@@ -16,7 +16,7 @@ namespace GctFileItemProvider {
 /// A running request refers to nothing of the provider.
 class FileItemProvider : public Gct::ItemProviderBase, public FileManagement::Addon::VfsRegistry {
 public:
-  /// `service` and `factory` are the agent's.
+  /// `service` and `factory` are the agent's. Without a service, every request for items fails.
   FileItemProvider(Async::Service* service, Por::Construction::UnitFactory* factory,
                    std::shared_ptr<ResolveStrategy> strategy);
 
@@ -53,6 +53,7 @@ private:
   /// Reached through VfsRegistry, and only before the first request.
   void RegisterVfs(const std::shared_ptr<FileManagement::Vfs>& vfs) override;
 
+  Async::Service& RequireService() const;
   std::unique_ptr<Gct::ItemIterator> MakeChildrenIterator(const Gxt::ItemKey& parent,
                                                           const Gxt::RequestContext& context) const;
   std::shared_ptr<Async::Job> ProvideItems(const std::shared_ptr<Gct::ItemIterator>& iterator,

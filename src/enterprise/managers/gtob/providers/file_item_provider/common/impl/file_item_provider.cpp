@@ -69,7 +69,7 @@ JobPointer FileItemProvider::GetItem(const ItemKey& key, const RequestContext& c
     const auto fileSystem = Strategy->GetFileSystem(Registry, path, GetCredentials(path, context));
     auto work = std::make_unique<Gct::ItemsProvidingWork>(
         Strategy->CreateResolveChildIterator(fileSystem, Factory, path, key, context), consumer);
-    return Async::RunQuantumWork(*Service, std::move(work), handler);
+    return Async::RunQuantumWork(RequireService(), std::move(work), handler);
   } catch (const Common::Error& error) {
     return Async::ImmediateResult(error, handler);
   }
@@ -102,7 +102,7 @@ JobPointer FileItemProvider::GetChildrenAndSubscribe(const ItemKey& parent, cons
                                                      std::unique_ptr<Gxt::ItemUpdateSubscription>& subscription,
                                                      Async::ActionHandler& handler) {
   const auto pages = std::make_shared<PagedItemIterator>(MakeChildrenIterator(parent, context), PageSize);
-  subscription = std::make_unique<PagedItemSubscription>(Service, pages);
+  subscription = std::make_unique<PagedItemSubscription>(RequireService(), pages);
   return ProvideItems(pages, consumer, handler);
 }
 
@@ -112,6 +112,13 @@ FileManagement::Addon::Credentials FileItemProvider::GetCredentials(const Common
 }
 
 void FileItemProvider::RegisterVfs(const std::shared_ptr<FileManagement::Vfs>& vfs) { Registry.RegisterVfs(vfs); }
+
+Async::Service& FileItemProvider::RequireService() const {
+  if (!Service) {
+    throw Common::Error(Code::NotSupported, "The agent has no asynchronous service.", File.Site("RequireService", 160));
+  }
+  return *Service;
+}
 
 std::unique_ptr<Gct::ItemIterator> FileItemProvider::MakeChildrenIterator(const ItemKey& parent,
                                                                           const RequestContext& context) const {
@@ -125,7 +132,7 @@ std::unique_ptr<Gct::ItemIterator> FileItemProvider::MakeChildrenIterator(const 
 JobPointer FileItemProvider::ProvideItems(const std::shared_ptr<Gct::ItemIterator>& iterator, ItemConsumer& consumer,
                                           Async::ActionHandler& handler) const {
   auto restrained = std::make_unique<Gxt::RestrainingItemConsumer>(ChildrenLimit, consumer);
-  return Async::RunQuantumWork(*Service, std::make_unique<ConsumerOwningWork>(iterator, std::move(restrained)),
+  return Async::RunQuantumWork(RequireService(), std::make_unique<ConsumerOwningWork>(iterator, std::move(restrained)),
                                handler);
 }
 

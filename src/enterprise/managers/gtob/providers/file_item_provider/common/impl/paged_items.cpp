@@ -58,7 +58,7 @@ std::shared_ptr<Async::Job> PagedItemSubscription::Subscribe(ItemConsumer& consu
     if (!Pages->HasMore()) {
       return Idle.Subscribe(consumer, handler);
     }
-    return Async::RunQuantumWork(*Service, std::make_unique<PagedItemIterationWork>(consumer, Pages), handler);
+    return Async::RunQuantumWork(Service, std::make_unique<PagedItemIterationWork>(consumer, Pages), handler);
   } catch (const Common::Error& error) {
     return Async::ImmediateResult(error, handler);
   }

@@ -34,14 +34,13 @@ private:
 /// consumer's answer cuts it short. After the last page the subscription is idle.
 class PagedItemSubscription final : public Gtob::Gxt::ItemUpdateSubscription {
 public:
-  /// `service` is not owned.
-  PagedItemSubscription(Async::Service* service, std::shared_ptr<PagedItemIterator> pages)
+  PagedItemSubscription(Async::Service& service, std::shared_ptr<PagedItemIterator> pages)
       : Service(service), Pages(std::move(pages)) {}
 
   std::shared_ptr<Async::Job> Subscribe(Gtob::Gxt::ItemConsumer& consumer, Async::ActionHandler& handler) override;
 
 private:
-  Async::Service* const Service;
+  Async::Service& Service;
   Gtob::Gct::IdleSubscription Idle;
   const std::shared_ptr<PagedItemIterator> Pages;
 };
