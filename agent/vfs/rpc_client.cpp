@@ -4,11 +4,14 @@
 #include <exception>
 #include <future>
 #include <new>
+#include <system_error>
 #include <thread>
+#include <utility>
 
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <poll.h>
+#include <sys/socket.h>
 
 #include <nfsc/libnfs-raw.h>
 
@@ -79,6 +82,16 @@ struct PendingCall {
   std::exception_ptr Failure{};
 };
 
+/// libnfs would only say that the socket failed, not that the connection was refused or has no route.
+void CheckSocket(const pollfd& socket) {
+  int number = 0;
+  socklen_t size = sizeof number;
+  if ((socket.revents & POLLERR) != 0 && getsockopt(socket.fd, SOL_SOCKET, SO_ERROR, &number, &size) == 0 &&
+      number != 0) {
+    throw MakeConnectionError(std::generic_category().message(number).c_str());
+  }
+}
+
 void Await(rpc_context* context, const PendingCall& call, std::chrono::milliseconds timeout) {
   const Clock::time_point deadline = Clock::now() + timeout;
   while (!call.Done) {
@@ -91,6 +104,7 @@ void Await(rpc_context* context, const PendingCall& call, std::chrono::milliseco
     if (ready < 0 && errno != EINTR) {
       throw MakeSystemError(errno);
     }
+    CheckSocket(socket);
     if (ready > 0 && rpc_service(context, socket.revents) < 0 && !call.Done) {
       throw MakeConnectionError(rpc_get_error(context));
     }
