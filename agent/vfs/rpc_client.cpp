@@ -157,7 +157,13 @@ void RpcClient::Exchange(const Send& send, const std::function<void(const void*)
   if (send(context.get(), &PendingCall::Complete, &call) != 0) {
     throw MakeConnectionError(rpc_get_error(context.get()));
   }
-  Await(context.get(), call, Timeout);
+  try {
+    Await(context.get(), call, Timeout);
+  } catch (...) {
+    // Destroying a context leaks the state of a connection attempt, unless that has been told to fail.
+    rpc_service(context.get(), POLLHUP);
+    throw;
+  }
   if (call.Answered) {
     Context = std::move(context);
   }

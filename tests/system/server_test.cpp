@@ -40,6 +40,14 @@ TEST_F(Server, RefusedMountHintsAtPrivilegedPorts) {
   EXPECT_THAT(result.Errors, AllOf(HasSubstr(path), HasSubstr("privileged port")));
 }
 
+TEST_F(Server, HostThatIsDownSaysSo) {
+  // In a further namespace, where nothing listens.
+  const ProgramResult result = RunProgram(
+      {"unshare", "--net", "sh", "-c", "ip link set lo up && exec \"$0\" ls nfs://127.0.0.1/share", BROWSE_PATH});
+  EXPECT_EQ(result.ExitCode, 1);
+  EXPECT_THAT(result.Errors, AllOf(HasSubstr("nfs://127.0.0.1/share"), HasSubstr("Connection refused")));
+}
+
 class DyingServer : public Server {
 protected:
   /// Sends `signal` in the middle of a listing. That listing and the next must end with an error item.
