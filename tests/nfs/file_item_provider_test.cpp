@@ -171,6 +171,37 @@ TEST_F(NfsProvider, EveryFailureIsReportedOnce) {
   }
 }
 
+TEST_F(NfsProvider, SuccessThatHandsNothingFailsNamingThePath) {
+  Share.Add(u"first");
+  const Node& second = Share.Add(u"second", Kind::RemovableDrive);
+  const std::string noFileSystem = std::to_string(0x92001E);
+  const struct {
+    const char* Operation;
+    const Node& On;
+    Strings Listing;
+    Strings Resolving;
+    const Common::String& Named;
+  } cases[] = {
+      {"OpenFileSystem", Vfs->Root, {"failed " + noFileSystem}, {"failed " + noFileSystem}, Share.Path},
+      {"Open", Vfs->Root, {"error item " + noFileSystem}, {"error item " + noFileSystem}, Share.Path},
+      {"Enumerate", Share, {"error item " + noFileSystem}, {"second"}, Share.Path},
+      {"Enumerate", second, {"first", "error item " + noFileSystem}, {"second"}, second.Path},
+  };
+  for (const auto& c : cases) {
+    Vfs->HandsNothing = [&](const std::string& called, const Node& on) {
+      return called == c.Operation && &on == &c.On;
+    };
+    const Common::Error listing = GetChildren(ShareKey);
+    EXPECT_EQ(Outcome(listing), c.Listing) << c.Operation;
+    Common::Error error = listing.Failed() ? listing : GetItemError(*Got.Items.back());
+    while (error.GetCause().Failed()) {
+      error = error.GetCause();
+    }
+    EXPECT_NE(error.GetMessage().find(c.Named), Common::String::npos) << c.Operation;
+    EXPECT_EQ(Outcome(GetItem(MakeKey(second.Path, "tvk::nfs::human_path"))), c.Resolving) << c.Operation;
+  }
+}
+
 TEST_F(NfsProvider, ResolvedItemKeepsTheKeysTypeUnlessThatIsAHumanPath) {
   const struct {
     ItemKey Asked, Key, Parent;

@@ -13,7 +13,11 @@ using Common::String;
 template <typename Out, typename Value>
 Error Answer(const ScriptedVfs& vfs, const char* operation, const Node& node, Out& out, Value value) {
   out = std::move(value);
-  return vfs.Fault(operation, node);
+  Error result = vfs.Fault(operation, node);
+  if (result.Succeeded() && vfs.HandsNothing(operation, node)) {
+    out = Out{};
+  }
+  return result;
 }
 
 std::shared_ptr<VfsEntry> MakeEntry(const ScriptedVfs& vfs, const Node* node);

@@ -44,6 +44,8 @@ public:
   std::function<Common::Error(const std::string& operation, const Node& node)> Fault = [](auto&&...) {
     return Common::Success;
   };
+  /// Asked after Fault, in the same way: true makes a call that succeeds hand over nothing.
+  std::function<bool(const std::string& operation, const Node& node)> HandsNothing = [](auto&&...) { return false; };
   std::shared_ptr<FileManagement::Addon::CredentialsProvider> LastCredentials;
 };
 

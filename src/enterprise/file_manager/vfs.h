@@ -68,6 +68,18 @@ Value Require(const VfsEntry& entry, Common::Error (VfsEntry::*operation)(Value&
   return value;
 }
 
+/// Throws 0x92001E, naming `path`: a file system reported success but handed nothing over.
+[[noreturn]] void ThrowNothingHanded(const Common::String& path);
+
+/// What a file system handed over on success, which must not be empty.
+template <typename Pointer>
+Pointer RequireHanded(Pointer handed, const Common::String& path) {
+  if (!handed) {
+    ThrowNothingHanded(path);
+  }
+  return handed;
+}
+
 class VfsFileSystem : public Common::NonCopyable {
 public:
   /// Known only to the agent.

@@ -18,7 +18,8 @@ public:
   void RegisterVfs(const std::shared_ptr<Vfs>& vfs) override;
 
   /// Opens the first file system, by kind and then in order of registration, that connects and accepts
-  /// `path`; failing that, the first fallback. Throws 0x92001E if there is none, or the error of opening.
+  /// `path`; failing that, the first fallback. Throws 0x92001E if there is none or the opening hands none
+  /// over, or the error of opening.
   std::shared_ptr<VfsFileSystem> GetFileSystem(const Common::String& path, const Credentials& credentials) const;
 
 private:

@@ -56,7 +56,7 @@ std::shared_ptr<VfsFileSystem> VfsRegistryHelper::GetFileSystem(const Common::St
                                                                 const Credentials& credentials) const {
   std::shared_ptr<VfsFileSystem> fileSystem;
   Common::ThrowIfFailed(GetVfs(path, credentials)->OpenFileSystem(fileSystem));
-  return fileSystem;
+  return RequireHanded(std::move(fileSystem), path);
 }
 
 std::shared_ptr<VfsConnection> VfsRegistryHelper::GetVfs(const Common::String& path,
@@ -73,3 +73,12 @@ std::shared_ptr<VfsConnection> VfsRegistryHelper::GetVfs(const Common::String& p
 }
 
 } // namespace FileManagement::Addon
+
+namespace FileManagement {
+
+void ThrowNothingHanded(const Common::String& path) {
+  throw Common::Error(Addon::Code::NoFileSystem, Common::FormatMessage(NoFileSystemText, path),
+                      Addon::File.Site("ThrowNothingHanded", 140));
+}
+
+} // namespace FileManagement

@@ -57,6 +57,9 @@ private:
 bool IsMediaReady(const VfsEntry& drive) {
   try {
     const auto listing = Require(drive, &VfsEntry::Enumerate);
+    if (!listing) {
+      ThrowNothingHanded(Require(drive, &VfsEntry::GetPath));
+    }
     const bool ready = listing->GetCurrent() != nullptr;
     if (ready) {
       listing->MoveNext();

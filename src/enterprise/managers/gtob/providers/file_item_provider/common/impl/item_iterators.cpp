@@ -39,7 +39,7 @@ FileItemIteratorBase::FileItemIteratorBase(std::shared_ptr<VfsFileSystem> fileSy
 std::shared_ptr<VfsEntry> FileItemIteratorBase::Open(const String& path) const {
   std::shared_ptr<VfsEntry> entry;
   Common::ThrowIfFailed(FileSystem->Open(path, entry));
-  return entry;
+  return RequireHanded(std::move(entry), path);
 }
 
 std::unique_ptr<Gxt::Item> FileItemIteratorBase::DecorateError(Common::Error error, const String& path,
@@ -72,7 +72,7 @@ Common::Error ChildrenIterator::Next(std::unique_ptr<Gxt::Item>& item) {
 std::unique_ptr<Gxt::Item> ChildrenIterator::ReadNextItem() {
   if (!Enumerator) {
     Entry = Open(Path);
-    Enumerator = Strategy->OpenListing(Path, *Entry);
+    Enumerator = RequireHanded(Strategy->OpenListing(Path, *Entry), Path);
   }
   while (Enumerator->MoveNext()) {
     if (const std::shared_ptr<VfsEntry> child = Enumerator->GetCurrent()) {
