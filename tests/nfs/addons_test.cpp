@@ -94,11 +94,13 @@ TEST_F(Addons, ProvidersNameTheComponentThatTheyLack) {
     auto* addon = Common::InterfaceCast<ItemProviderAddOn>(*Host.GetAddons()[i]);
     WrongComponents components;
     ItemProvider* provider = nullptr;
+    const Common::Error none = addon->GetProvider(nullptr, provider);
     const Common::Error missing = addon->GetProvider(&components, provider);
     components.Present = true;
     const Common::Error wrong = addon->GetProvider(&components, provider);
 
-    EXPECT_TRUE(missing.Is(0xAC0002) && wrong.Is(0x17E0019) && !provider);
+    EXPECT_TRUE(none.Is(0xAC0002) && missing.Is(0xAC0002) && wrong.Is(0x17E0019) && !provider);
+    EXPECT_THAT(MessageOf(none), HasSubstr(needs[i][0]));
     EXPECT_THAT(MessageOf(missing), HasSubstr(needs[i][0]));
     EXPECT_THAT(MessageOf(wrong), HasSubstr(needs[i][1]));
   }

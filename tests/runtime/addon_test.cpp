@@ -92,6 +92,9 @@ TEST(Components, TypedLookupNamesWhatIsMissing) {
   EXPECT_EQ(components.Get<Sample::Greeter>(422)->Greet(), 43);
   EXPECT_TRUE(components.HasComponent(422) && !components.HasComponent(317));
   EXPECT_NE(components.GetUnitFactory(), nullptr);
+  const ComponentAccessor none(nullptr);
+  EXPECT_FALSE(none.HasComponent(422));
+  EXPECT_EQ(CodesOf(Thrown([&] { return none.Get<Sample::Greeter>(422); })), Codes{0xAC0002});
 
   const struct {
     ComponentId Id;

@@ -33,10 +33,10 @@ Common::Error MakeBadCastError(ComponentId id, std::string_view typeName);
 /// Looks components up during the call that was given the registry.
 class ComponentAccessor {
 public:
-  /// `registry` is neither null nor owned.
-  explicit ComponentAccessor(ComponentRegistry* registry) : Registry(*registry) {}
+  /// `registry` is not owned. A null registry is one without components.
+  explicit ComponentAccessor(ComponentRegistry* registry) : Registry(registry) {}
 
-  Component* GetComponent(ComponentId id) const { return Registry.GetComponent(id); }
+  Component* GetComponent(ComponentId id) const { return Registry ? Registry->GetComponent(id) : nullptr; }
   bool HasComponent(ComponentId id) const { return GetComponent(id) != nullptr; }
 
   /// Never null: throws the error of MakeNotFoundError or of MakeBadCastError.
@@ -57,7 +57,7 @@ public:
   Por::Construction::UnitFactory* GetUnitFactory() const { return Por::GetViewUnitFactory(); }
 
 private:
-  ComponentRegistry& Registry;
+  ComponentRegistry* const Registry;
 };
 
 } // namespace Core
