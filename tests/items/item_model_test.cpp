@@ -51,7 +51,10 @@ TEST(ItemKey, ParsesTags) {
       {"#" + G + "{{{x}}}", {"G={x}"}},
       {"#name{v}", {"nil=v"}},
       {"#" + G + "{abc", {"G=abc"}},
-      {"#name}#" + G + "{v}#", {"nil=", "G=v", "nil="}},
+      {"#name}#" + G + "{v}#", {"nil=v", "nil="}},
+      {"#name}x{v}", {"nil=v"}},
+      {"#na#me{v}", {"nil=v"}},
+      {"#" + G + "x}{v}", {"G=v"}},
   };
   for (const auto& [text, tags] : cases) {
     EXPECT_EQ(ReadTags(text), tags) << text;

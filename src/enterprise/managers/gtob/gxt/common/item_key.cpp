@@ -30,11 +30,11 @@ std::string CollapseDoubledSpecialChars(std::string_view text) {
 
 void ParseKeyTags(std::string_view text, ItemKeyTagConsumer& consumer) {
   for (std::size_t mark = FindTagSeparator(text, '#', 0); mark < text.size();) {
-    // A name holds no special character, so its first brace is never half of a pair. A name that
-    // ends in any other way has no value.
-    const std::size_t nameEnd = std::min(text.find_first_of(KeySpecialChars, mark + 1), text.size());
-    const std::size_t valueStart = nameEnd + (text.substr(nameEnd).starts_with('{') ? 1 : 0);
-    const std::size_t valueEnd = valueStart != nameEnd ? FindTagSeparator(text, '}', valueStart) : nameEnd;
+    // A name runs to its first brace, which is never half of a pair, since a name holds no special
+    // character. A name without a brace runs to the end of the text and has no value.
+    const std::size_t nameEnd = std::min(text.find('{', mark + 1), text.size());
+    const std::size_t valueStart = std::min(nameEnd + 1, text.size());
+    const std::size_t valueEnd = FindTagSeparator(text, '}', valueStart);
 
     Common::Guid id;
     Common::GuidFromString(id, std::string(text.substr(mark + 1, nameEnd - mark - 1)).c_str());
