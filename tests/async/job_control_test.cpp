@@ -32,7 +32,7 @@ protected:
 TEST_F(JobControlTest, ReconcilesEveryOrderOfCancelAndCompletion) {
   using enum ManualAction::OnCancel;
   // A script says what happens inside the action's Execute and, after the bar, once Perform has returned:
-  // c is a cancel, s a success and f a failure.
+  // c is a cancel, s a success, f a failure and t a Common::Error thrown out of Execute.
   const struct {
     std::string_view Script;
     ManualAction::OnCancel Reaction;
@@ -51,6 +51,10 @@ TEST_F(JobControlTest, ReconcilesEveryOrderOfCancelAndCompletion) {
       {"c|cs", Ignore, {}, true},
       {"cs|", Complete, {}, true},
       {"fc|", Complete, {0xF90004, 5}, true},
+      {"t|", Complete, {0xF90006, 6}, false},
+      {"st|", Complete, {0xF90006, 6}, false},
+      {"ct|", Complete, {0xF90006, 6}, true},
+      {"cst|", Complete, {0xF90006, 6}, true},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.Script);
@@ -58,6 +62,9 @@ TEST_F(JobControlTest, ReconcilesEveryOrderOfCancelAndCompletion) {
     RecordingHandler handler;
     const auto play = [&](std::string_view events) {
       for (const char event : events) {
+        if (event == 't') {
+          throw MakeError(6);
+        }
         event == 'c' ? Control.Cancel() : void(manual.Complete(event == 's' ? Success : MakeError(5)));
       }
     };

@@ -267,15 +267,20 @@ void JobControl::OnStartFailed(const Common::Error& error) {
     switch (const State state = CurrentState) {
     case Begin:
     case CompletedEarly:
-    case CancelScheduledWaitAll:
       if (Change(state, Finishing)) {
         return SafeFinishRun(Result);
       }
       break;
+    // A cancel that came while the action was being started has reached nothing: it stays pending.
+    case CancelScheduledWaitAll:
+      if (Change(state, Finishing)) {
+        return SafeFinishRun(Result, CancelScheduledWaitAll);
+      }
+      break;
     case CancelScheduledCompleted:
-    case CancellingOnStartCompleted:
-      ChangeOwnedState(state, Finishing, state == CancelScheduledCompleted ? 380 : 400);
-      return SafeFinishRun(Result);
+      ChangeOwnedState(state, Finishing, 380);
+      return SafeFinishRun(Result, CancelScheduledWaitAll);
+    case CancellingOnStartCompleted: ChangeOwnedState(state, Finishing, 400); return SafeFinishRun(Result);
     case Running: return ReportSecondPerform(342);
     case CancelledWaitCompletion: return ReportSecondPerform(370);
     case CancellingOnStart:
@@ -291,7 +296,7 @@ void JobControl::OnStartFailed(const Common::Error& error) {
 /// Returns to idle without an outcome, even if the action completed before it threw. A cancel stays pending.
 void JobControl::AbandonRun() noexcept {
   if (Change(CompletedEarly, Finishing) || Change(CancelScheduledCompleted, CancelScheduledWaitAll)) {
-    Reset();
+    Reset(Begin);
   }
 }
 
@@ -324,21 +329,23 @@ Common::Error JobControl::ApplyFailureDescription(const Common::Error& result) c
   }
 }
 
-/// Makes the control ready for the next run, and returns the final handler of this one.
-ActionHandler* JobControl::Reset() noexcept {
+/// Makes the control ready for the next run, which begins in `next`, and returns the final handler of this one.
+ActionHandler* JobControl::Reset(State next) noexcept {
   ActionHandler* const handler = std::exchange(FinalHandler, nullptr);
   Result = ErrorKinds::NoResult.Get();
-  if (!Change(Finishing, Begin)) {
+  if (!Change(Finishing, next)) {
     Common::Verify(CurrentState == CancelScheduledWaitAll,
                    R"(State() == STATE_CANCEL_SCHEDULED_WAIT_ALL && "State logic broken.")", File, 661);
   }
   return handler;
 }
 
+void JobControl::SafeFinishRun(Common::Error result) { SafeFinishRun(std::move(result), Begin); }
+
 // NOLINTNEXTLINE(performance-unnecessary-value-param): the argument may be Result, which is reset here
-void JobControl::SafeFinishRun(Common::Error result) {
+void JobControl::SafeFinishRun(Common::Error result, State next) {
   const std::shared_ptr<Async::Job> job = std::move(Job);
-  if (ActionHandler* const handler = Reset()) {
+  if (ActionHandler* const handler = Reset(next)) {
     SafeCallHandler(*handler, result);
   } else {
     TraceFailure({Code::NoFinalHandler, "Can't perform JobControl::SafeFinishRun with null handler.",

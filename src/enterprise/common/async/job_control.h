@@ -50,8 +50,9 @@ private:
   State GetStateAfterCancel() const noexcept;
   Common::Error ApplyFailureDescription(const Common::Error& result) const noexcept;
 
-  ActionHandler* Reset() noexcept;
+  ActionHandler* Reset(State next) noexcept;
   void SafeFinishRun(Common::Error result);
+  void SafeFinishRun(Common::Error result, State next);
 
   std::atomic<State> CurrentState;
   ActionHandler* FinalHandler = nullptr;
