@@ -42,24 +42,30 @@ TEST_F(Steps, RouteResultsToTheNextStepTheFailureStepOrTheHandler) {
 }
 
 TEST_F(Steps, SynchronousChainStaysOnAFlatStack) {
-  int remaining = 100'000;
-  thread_local int depth = 0;
-  std::atomic<bool> nested = false;
-  FunctionStep step([&](const Error&) {
-    nested = nested || ++depth > 1;
-    if (--remaining > 0) {
-      Control->Perform(ImmediateResultAction(Success), &step);
-    }
-    --depth;
-    return Success;
-  });
-  RecordingHandler handler;
-  Control->Initialize(handler);
-  Control->Perform(ImmediateResultAction(Success), &step);
-  EXPECT_EQ(handler.Wait(), Success);
-  Agent::DrainAsyncService();
-  EXPECT_EQ(remaining, 0);
-  EXPECT_FALSE(nested);
+  // Each step performs an action that completes at once: with success and the step as the next one, or with a
+  // failure and the step as the failure step.
+  for (const bool failing : {false, true}) {
+    SCOPED_TRACE(failing);
+    const auto control = std::make_shared<StepControl>();
+    int remaining = 100'000;
+    thread_local int depth = 0;
+    std::atomic<bool> nested = false;
+    FunctionStep step([&](const Error&) {
+      nested = nested || ++depth > 1;
+      if (--remaining > 0 && !nested) {
+        control->Perform(ImmediateResultAction(failing ? MakeError(5) : Success), failing ? nullptr : &step);
+      }
+      --depth;
+      return Success;
+    });
+    RecordingHandler handler;
+    control->Initialize(handler, failing ? &step : nullptr);
+    control->Perform(ImmediateResultAction(failing ? MakeError(5) : Success), failing ? nullptr : &step);
+    EXPECT_EQ(handler.Wait(), Success);
+    Agent::DrainAsyncService();
+    EXPECT_EQ(remaining, 0);
+    EXPECT_FALSE(nested);
+  }
 }
 
 TEST_F(Steps, StepThatPerformsAndFailsIsReportedAndTheActionDecides) {

@@ -49,8 +49,9 @@ void StepControl::Completed(const Common::Error& result) {
   }
   ++StepCounter;
   if (result.Failed() && FailureStep) {
+    // Scheduled like any other step, so that a failure step whose action fails at once does not nest.
     Next = FailureStep;
-    Process();
+    Schedule();
   } else {
     Completion.Completed(result);
   }
