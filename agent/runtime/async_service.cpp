@@ -17,12 +17,27 @@ constinit std::atomic<std::uint64_t> LastEnvironmentId = NoEnvironment;
 constinit thread_local std::uint64_t CurrentEnvironmentId = NoEnvironment;
 
 constinit std::atomic<bool> Withheld = false;
+constinit std::atomic<EnvironmentFault> Fault = EnvironmentFault::None;
+
+constexpr Common::SourceFile File{"agent/runtime/async_service"};
+
+void FailIf(EnvironmentFault fault, const char* function) {
+  if (Fault == fault) {
+    throw Common::Error(0x7B000001, "The thread environment failed.", File.Site(function, 1));
+  }
+}
 
 class Environment final : public Async::ThreadEnvironment {
 public:
-  void Enter() override { CurrentEnvironmentId = Id; }
-  void Leave() override { CurrentEnvironmentId = NoEnvironment; }
-  void Restore() override { Enter(); }
+  void Enter() override {
+    FailIf(EnvironmentFault::Enter, "Enter");
+    CurrentEnvironmentId = Id;
+  }
+  void Leave() override {
+    FailIf(EnvironmentFault::Leave, "Leave");
+    CurrentEnvironmentId = NoEnvironment;
+  }
+  void Restore() override { CurrentEnvironmentId = Id; }
 
 private:
   const std::uint64_t Id = GetThreadEnvironmentId();
@@ -62,7 +77,10 @@ public:
   }
 
 private:
-  std::shared_ptr<Async::ThreadEnvironment> Capture() override { return std::make_shared<Environment>(); }
+  std::shared_ptr<Async::ThreadEnvironment> Capture() override {
+    FailIf(EnvironmentFault::Capture, "Capture");
+    return std::make_shared<Environment>();
+  }
 
   Async::TlsSynchronizationCallbackStorage Callbacks;
   TickSource Ticks;
@@ -82,6 +100,8 @@ void DrainAsyncService() { TheService().Drain(); }
 void SetAsyncThreadCount(std::size_t count) { TheService().SetThreadCount(count); }
 
 void WithholdAsyncService(bool withheld) { Withheld = withheld; }
+
+void SetEnvironmentFault(EnvironmentFault fault) { Fault = fault; }
 
 std::uint64_t GetThreadEnvironmentId() {
   if (CurrentEnvironmentId == NoEnvironment) {

@@ -24,4 +24,10 @@ AGENT_API void WithholdAsyncService(bool withheld);
 /// All that a thread environment holds here: a number, which at first is different on each thread.
 AGENT_API std::uint64_t GetThreadEnvironmentId();
 
+/// Which operation of thread environments fails, as a real agent's may: it throws a Common::Error of the code
+/// 0x7B000001.
+enum class EnvironmentFault { None, Capture, Enter, Leave };
+
+AGENT_API void SetEnvironmentFault(EnvironmentFault fault);
+
 } // namespace Agent

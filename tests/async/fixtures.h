@@ -29,6 +29,7 @@ class AsyncTest : public testing::Test {
 protected:
   void TearDown() override {
     Agent::WithholdAsyncService(false);
+    Agent::SetEnvironmentFault(Agent::EnvironmentFault::None);
     Agent::SetAsyncThreadCount(4);
     EXPECT_THAT(Trace.GetAssertions(), testing::ElementsAreArray(ExpectedAssertions));
   }

@@ -101,18 +101,35 @@ TEST_F(Gateways, BlockedHandlerLeavesTheNextPartyToTheService) {
 }
 
 TEST_F(Gateways, HandlerRunsInTheEnvironmentOfItsRequest) {
-  std::uint64_t seen = 0;
-  Ask(false, [&] {
-    seen = Agent::GetThreadEnvironmentId();
-    throw MakeError(5);
-  });
-  std::jthread([&] {
-    const std::uint64_t own = Agent::GetThreadEnvironmentId();
-    EXPECT_THROW(First->Release(), Error);
-    EXPECT_EQ(Agent::GetThreadEnvironmentId(), own);
-    EXPECT_NE(seen, own);
-  }).join();
-  EXPECT_EQ(seen, Agent::GetThreadEnvironmentId());
+  using enum Agent::EnvironmentFault;
+  const std::uint64_t requester = Agent::GetThreadEnvironmentId();
+  for (const auto fault : {None, Capture, Enter, Leave}) {
+    SCOPED_TRACE(static_cast<int>(fault));
+    std::unique_ptr<Gateway::Flag> first;
+    Gateway gate(first);
+    std::uint64_t seen = 0;
+    std::unique_ptr<Gateway::Flag> flag;
+    RecordingHandler handler([&] {
+      seen = Agent::GetThreadEnvironmentId();
+      throw MakeError(5);
+    });
+    const std::shared_ptr<Job> request = gate.CaptureShared(flag, handler);
+    std::uint64_t own = 0;
+    std::jthread([&] {
+      own = Agent::GetThreadEnvironmentId();
+      Agent::SetEnvironmentFault(fault);
+      EXPECT_THROW(first->Release(), Error);
+      Agent::SetEnvironmentFault(None);
+      EXPECT_EQ(Agent::GetThreadEnvironmentId(), own);
+    }).join();
+    // Where the environment cannot be entered, the handler runs in that of the thread that completes it.
+    EXPECT_EQ(seen, fault == Capture || fault == Enter ? own : requester);
+    EXPECT_NE(own, requester);
+    EXPECT_TRUE(flag);
+  }
+  EXPECT_EQ(Agent::GetThreadEnvironmentId(), requester);
+  EXPECT_THAT(GetTraced(4),
+              ElementsAre(Codes{0xF90006, 0x7B000001}, Codes{0xF90006, 0x7B000001}, Codes{0xF90006, 0x7B000001}));
 }
 
 TEST_F(Gateways, ExcludesAcrossThreadsThatAlsoCancel) {

@@ -1,6 +1,5 @@
 #include "enterprise/common/async/thread_environment.h"
 
-#include <new>
 #include <optional>
 #include <utility>
 
@@ -19,12 +18,21 @@ ThreadEnvironmentScope::ThreadEnvironmentScope(EnvironmentProvider& provider,
   }
 }
 
+// The service's operations may throw, which here would end the process.
 ThreadEnvironmentScope::~ThreadEnvironmentScope() {
-  if (Environment) {
-    Environment->Leave();
+  try {
+    if (Environment) {
+      Environment->Leave();
+    }
+  } catch (...) {
+    TraceCaughtException(Common::TraceLevel::Failure);
   }
-  if (Saved) {
-    Saved->Restore();
+  try {
+    if (Saved) {
+      Saved->Restore();
+    }
+  } catch (...) {
+    TraceCaughtException(Common::TraceLevel::Failure);
   }
 }
 
@@ -41,7 +49,7 @@ void EnvironmentPreservingHandler::Completed(const Common::Error& result) {
     if (Provider) {
       scope.emplace(*Provider, Environment);
     }
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
     TraceCaughtException(Common::TraceLevel::Failure);
   }
   Handler.Completed(Common::Error(result));

@@ -22,7 +22,8 @@ public:
   virtual std::shared_ptr<ThreadEnvironment> Capture() = 0;
 };
 
-/// Makes an environment current while it lives. With an empty one it does nothing.
+/// Makes an environment current while it lives. With an empty one it does nothing. What the environments throw
+/// on entry passes on, and on exit is traced.
 class ThreadEnvironmentScope final : public Common::NonCopyable {
 public:
   ThreadEnvironmentScope(EnvironmentProvider& provider, std::shared_ptr<ThreadEnvironment> environment);
@@ -33,8 +34,8 @@ private:
   std::shared_ptr<ThreadEnvironment> Saved;
 };
 
-/// Completes a handler in the environment of the thread that made this wrapper. Without a service, or without
-/// the memory to switch environments, it just forwards.
+/// Completes a handler in the environment of the thread that made this wrapper, exactly once. Without a service it
+/// just forwards; if the environments cannot be switched, it traces why and forwards.
 class EnvironmentPreservingHandler final : public ActionHandler {
 public:
   explicit EnvironmentPreservingHandler(ActionHandler& handler);
