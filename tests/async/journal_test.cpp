@@ -1,4 +1,5 @@
 #include <stdexcept>
+#include <thread>
 
 #include "enterprise/common/async/journal.h"
 #include "enterprise/common/async/synchronous_action.h"
@@ -54,17 +55,47 @@ TEST_F(Journals, RunEndsAtAFailureUnlessItHoldsAStopMarker) {
 }
 
 TEST_F(Journals, CycleRepeatsUntilItIsCancelled) {
+  // An action that completes at once fails at this many executions, so that a cycle that never gives its job
+  // back still ends.
+  constexpr int Fuse = 50'000'000;
+  std::atomic<int> runs = 0;
+  const std::shared_ptr<Action> atOnce = MakeSynchronousAction([&] { return ++runs < Fuse ? Success : MakeError(5); });
   ManualAction manual(ManualAction::OnCancel::Ignore);
-  ActionCycle cycle;
-  cycle.Submit(Borrow(manual));
-  RecordingHandler handler;
-  const std::shared_ptr<Job> job = cycle.Execute(handler);
-  manual.Complete();
-  manual.Complete();
-  job->Cancel();
-  manual.Complete();
-  EXPECT_EQ(manual.CountExecutions(), 3);
-  EXPECT_TRUE(IsCancelled(handler.GetResult()));
+  const auto byHand = [&](Job& job) {
+    manual.Complete();
+    manual.Complete();
+    job.Cancel();
+    manual.Complete();
+    EXPECT_EQ(manual.CountExecutions(), 3);
+  };
+  // Such a cycle outlasts a tick of the metronome and goes on on the service, where another thread cancels it.
+  const auto fromAnotherThread = [&](Job& job) {
+    EXPECT_GT(runs, 1);
+    std::jthread([&] { job.Cancel(); }).join();
+  };
+  ActionCycle cycles[2];
+  CyclicJournal journal;
+  const struct {
+    Action& Process;
+    ActionExecutor& Executor;
+    std::shared_ptr<Action> Submitted;
+    std::function<void(Job&)> Cancel;
+  } cases[] = {
+      {cycles[0], cycles[0], Borrow(manual), byHand},
+      {cycles[1], cycles[1], atOnce, fromAnotherThread},
+      {journal, journal, atOnce, fromAnotherThread},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(&test - cases);
+    runs = 0;
+    test.Executor.Submit(test.Submitted);
+    RecordingHandler handler;
+    const std::shared_ptr<Job> job = test.Process.Execute(handler);
+    ASSERT_FALSE(handler.IsCompleted());
+    test.Cancel(*job);
+    EXPECT_TRUE(IsCancelled(handler.Wait()));
+    Agent::DrainAsyncService();
+  }
 }
 
 TEST_F(Journals, TakesActionsAndFuturesThatArriveDuringARunOnOneThread) {

@@ -27,7 +27,7 @@ bool MetronomeListener::Start(Metronome& metronome) {
     ActionRefAdaptor waitTick([&](ActionHandler& handler) { return metronome.WaitTick(handler); });
     Control.Perform(waitTick, *this);
   } catch (...) {
-    MarkDone();
+    MarkDone(false);
     throw;
   }
   return true;
@@ -46,23 +46,30 @@ void MetronomeListener::Stop() {
   done.Wait();
 }
 
+bool MetronomeListener::HasTicked() const {
+  const Common::ScopedLock lock(StateLock);
+  return Ticked;
+}
+
 void MetronomeListener::Completed(const Common::Error& result) {
+  const bool ticked = result.Succeeded();
   try {
-    if (result.Succeeded()) {
+    if (ticked) {
       OnTick();
     }
   } catch (...) {
-    MarkDone();
+    MarkDone(ticked);
     throw;
   }
-  MarkDone();
+  MarkDone(ticked);
 }
 
-void MetronomeListener::MarkDone() noexcept {
+void MetronomeListener::MarkDone(bool ticked) noexcept {
   Common::Event* stopper = nullptr;
   {
     const Common::ScopedLock lock(StateLock);
     CurrentState = State::Done;
+    Ticked = ticked;
     stopper = std::exchange(Stopper, nullptr);
   }
   if (stopper) {

@@ -31,6 +31,9 @@ public:
   /// Cancels the wait, and blocks until OnTick has run or never will.
   void Stop();
 
+  /// Whether the tick has come and OnTick has run. Any thread.
+  bool HasTicked() const;
+
 private:
   enum class State { Idle, Working, Done };
 
@@ -39,11 +42,12 @@ private:
   /// Called at most once, on any thread.
   virtual void OnTick() = 0;
 
-  void MarkDone() noexcept;
+  void MarkDone(bool ticked) noexcept;
 
   JobControl Control;
   // Guarded by a lock that all listeners share, since a listener may be destroyed as soon as it is done.
   State CurrentState = State::Idle;
+  bool Ticked = false;
   Common::Event* Stopper = nullptr; ///< On the stack of the Stop that waits.
 };
 

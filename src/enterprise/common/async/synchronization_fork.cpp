@@ -22,11 +22,18 @@ void TraceIfFailed(const Common::Error& result) {
 
 class ForkJob final : private ActionHandler {
 public:
-  static void Run(Service& service, std::unique_ptr<Work> work) {
+  /// Returns whether the service has taken the work.
+  static bool Run(Service& service, std::unique_ptr<Work> work) {
     const auto job = std::make_shared<ForkJob>();
     job->Forked = std::move(work);
-    ActionRefAdaptor execute([&](ActionHandler& handler) { return service.Execute(*job->Forked, handler); });
+    bool taken = false;
+    ActionRefAdaptor execute([&](ActionHandler& handler) {
+      std::shared_ptr<Job> serviceJob = service.Execute(*job->Forked, handler);
+      taken = true;
+      return serviceJob;
+    });
     job->Completion.Start(*job, job, nullptr, [&] { job->Control.Perform(execute, job->Completion); });
+    return taken;
   }
 
 private:
@@ -55,6 +62,17 @@ bool SynchronizationFork::StartMetronome() noexcept {
   try {
     Service* const service = GetService();
     return service && Start(*service->GetMetronomeProvider()->GetMetronome(MetronomePeriod));
+  } catch (...) {
+    TraceCaughtException(Common::TraceLevel::Detail);
+    return false;
+  }
+}
+
+bool SynchronizationFork::Detach() noexcept {
+  try {
+    Service* const service = GetService();
+    std::unique_ptr<Work> work = service && CanDetach() ? MakeWork() : nullptr;
+    return work && ForkJob::Run(*service, std::move(work));
   } catch (...) {
     TraceCaughtException(Common::TraceLevel::Detail);
     return false;

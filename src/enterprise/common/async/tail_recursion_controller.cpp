@@ -9,9 +9,18 @@
 
 namespace Async {
 
+/// Stands on the thread's chain while a loop runs. Its metronome is armed at the loop's first request for a pass
+/// from inside a pass, and stopped when the loop ends.
 class TailRecursionController::ProcessingDetachment final : public SynchronizationFork {
 public:
   explicit ProcessingDetachment(TailRecursionController& controller) : Controller(controller) {}
+
+  /// Only on the thread of the loop. Later calls do nothing.
+  void Arm() noexcept {
+    if (!std::exchange(Armed, true)) {
+      StartMetronome();
+    }
+  }
 
 private:
   bool CanDetach() override {
@@ -24,22 +33,23 @@ private:
   }
 
   TailRecursionController& Controller;
+  bool Armed = false;
 };
 
 bool TailRecursionController::Schedule() {
   const std::shared_ptr<void> owner = KeepAlive();
-  ProcessingDetachment* detachment = nullptr;
+  ProcessingDetachment* loop = nullptr;
   bool reentered = false;
   {
     const Common::ScopedLock lock(StateLock);
-    detachment = std::exchange(Current, nullptr);
     reentered = Owner == pthread_self();
+    loop = reentered ? Current : nullptr;
     Pending = true;
   }
   if (!reentered) {
     ProcessLoop();
-  } else if (detachment) {
-    detachment->StartMetronome();
+  } else if (loop) {
+    loop->Arm();
   }
   return !reentered;
 }
@@ -47,11 +57,9 @@ bool TailRecursionController::Schedule() {
 void TailRecursionController::ProcessLoop() {
   const std::shared_ptr<void> owner = KeepAlive();
   std::exception_ptr firstException;
-  for (bool ranBefore = false;; ranBefore = true) {
-    ProcessingDetachment detachment(*this);
-    if (!TakePass(detachment, ranBefore)) {
-      break;
-    }
+  ProcessingDetachment detachment(*this);
+  bool ranBefore = false;
+  for (; TakePass(detachment, ranBefore); ranBefore = true) {
     try {
       Process();
     } catch (...) {
@@ -61,31 +69,35 @@ void TailRecursionController::ProcessLoop() {
         firstException = std::current_exception();
       }
     }
-    EndPass(detachment);
   }
+  EndLoop(detachment, ranBefore);
   if (firstException) {
     std::rethrow_exception(firstException);
   }
 }
 
 bool TailRecursionController::TakePass(ProcessingDetachment& detachment, bool ranBefore) noexcept {
+  // A loop that has outlasted a tick leaves the pending pass to the service, and so frees its thread.
+  if (ranBefore && detachment.HasTicked() && detachment.Detach()) {
+    return false;
+  }
   const Common::ScopedLock lock(StateLock);
-  if (std::exchange(Pending, false)) {
-    Owner = pthread_self();
-    Current = &detachment;
-    return true;
+  if (!std::exchange(Pending, false)) {
+    return false;
   }
-  if (ranBefore && Owner == pthread_self()) {
-    Owner = NoThread;
-  }
-  return false;
+  Owner = pthread_self();
+  Current = &detachment;
+  return true;
 }
 
-void TailRecursionController::EndPass(ProcessingDetachment& detachment) {
+void TailRecursionController::EndLoop(ProcessingDetachment& detachment, bool ranBefore) {
   {
     const Common::ScopedLock lock(StateLock);
     if (Current == &detachment) {
       Current = nullptr;
+    }
+    if (ranBefore && Owner == pthread_self()) {
+      Owner = NoThread;
     }
   }
   detachment.StopMetronome();

@@ -12,7 +12,8 @@ namespace Async {
 /// Turns the recursion of completions that start the next piece of work into a loop of passes.
 ///
 /// A pending pass moves to a thread of the service if the running one blocks at a synchronization point or
-/// outlasts a tick of the metronome. Passes on different threads can therefore overlap.
+/// outlasts a tick of the metronome, and so does the loop once it has outlasted a tick. Passes on different
+/// threads can therefore overlap.
 class TailRecursionController : public Common::NonCopyable {
 public:
   /// Requests a pass. Returns true if this call ran the loop, and false if it left the request to the loop
@@ -34,12 +35,12 @@ private:
   virtual void Process() = 0;
 
   bool TakePass(ProcessingDetachment& detachment, bool ranBefore) noexcept;
-  void EndPass(ProcessingDetachment& detachment);
+  void EndLoop(ProcessingDetachment& detachment, bool ranBefore);
 
   Common::Mutex StateLock; ///< Guards the fields below.
   bool Pending = true;
   pthread_t Owner = NoThread;              ///< The thread that took the latest pass, while its loop runs.
-  ProcessingDetachment* Current = nullptr; ///< That of the running pass, until the next one is requested.
+  ProcessingDetachment* Current = nullptr; ///< That of the loop that took the latest pass, while it runs.
 };
 
 } // namespace Async
