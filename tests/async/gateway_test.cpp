@@ -134,23 +134,45 @@ TEST_F(Gateways, HandlerRunsInTheEnvironmentOfItsRequest) {
 
 TEST_F(Gateways, ExcludesAcrossThreadsThatAlsoCancel) {
   First.reset();
-  int guarded = 0;
-  std::atomic<int> granted = 0;
-  const auto contend = [&] {
-    for (int i = 0; i < 500; ++i) {
-      Party party({});
-      party.Request = Gate.CaptureExclusive(party.Flag, party.Handler);
-      if (i % 3 == 0) {
-        party.Request->Cancel();
-      }
-      if (party.Handler.Wait().Succeeded()) {
-        ++guarded;
-        ++granted;
-      }
-    }
+  // Whether the request of a round on a thread is a shared one.
+  const std::function<bool(int, int)> cases[] = {
+      [](int, int) { return false; },
+      [](int thread, int round) { return (thread + round) % 2 == 0; },
   };
-  { const std::jthread threads[] = {std::jthread(contend), std::jthread(contend), std::jthread(contend)}; }
-  EXPECT_EQ(guarded, granted);
+  for (const auto& isShared : cases) {
+    int guarded = 0;
+    std::atomic<int> granted = 0;
+    std::atomic<int> sharing = 0;
+    std::atomic<bool> excluding = false;
+    const auto contend = [&](int thread) {
+      for (int round = 0; round < 500; ++round) {
+        const bool shared = isShared(thread, round);
+        Party party({});
+        party.Request =
+            shared ? Gate.CaptureShared(party.Flag, party.Handler) : Gate.CaptureExclusive(party.Flag, party.Handler);
+        if (round % 3 == 0) {
+          party.Request->Cancel();
+        }
+        if (party.Handler.Wait().Failed()) {
+          continue;
+        }
+        if (shared) {
+          ++sharing;
+          EXPECT_FALSE(excluding);
+          --sharing;
+        } else {
+          EXPECT_FALSE(excluding.exchange(true));
+          EXPECT_EQ(sharing, 0);
+          ++guarded;
+          ++granted;
+          excluding = false;
+        }
+        party.Flag->Release();
+      }
+    };
+    { const std::jthread threads[] = {std::jthread(contend, 0), std::jthread(contend, 1), std::jthread(contend, 2)}; }
+    EXPECT_EQ(guarded, granted);
+  }
 }
 
 } // namespace
