@@ -22,8 +22,11 @@ public:
 /// Collects actions and runs them in order, as an ActionSequence does. One thread at a time uses a journal; it
 /// and the job may be dropped while a run goes on.
 ///
-/// Wait actions all watch the first run that starts after one of them was made, and result actions likewise.
-/// That run completes its own handler, then the wait actions, then the result actions.
+/// All wait actions of a journal watch one run: the first that is executed after the first wait action was made.
+/// One made later still watches that run, and completes at once if the run has ended. Result actions likewise
+/// watch the first run executed after the first result action was made. Without such a run, both end with the
+/// cancelled error when the journal goes. That run completes its own handler, then the wait actions, then the
+/// result actions.
 class Journal : public Process, public ActionExecutor {
 public:
   std::shared_ptr<Job> Execute(ActionHandler& handler) override;
