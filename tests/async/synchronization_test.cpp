@@ -169,5 +169,28 @@ TEST_F(Synchronization, BusyPassDoesNotHoldUpTheNextOne) {
   }
 }
 
+TEST_F(Synchronization, SuspendedLoopStaysOnItsThread) {
+  // The loop's callback inherits the suspension of the thread's chain.
+  std::string log;
+  LoggingCallback suspended(log, 's');
+  TlsSynchronizationCallbackStorage::AdjustSuspendLevel(suspended, 1);
+  const auto passes = std::make_shared<Passes>();
+  pthread_t laterRunner{};
+  passes->First = [&] {
+    passes->Schedule();
+    // A wait of the same period that begins later ends after the tick of the loop.
+    RecordingHandler tick;
+    GetService()->GetMetronomeProvider()->GetMetronome(60)->WaitTick(tick);
+    EXPECT_EQ(tick.Wait(), Success);
+  };
+  passes->Later = [&] { laterRunner = pthread_self(); };
+  passes->Schedule();
+  EXPECT_EQ(passes->Count, 2);
+  EXPECT_TRUE(pthread_equal(laterRunner, pthread_self()));
+  TlsSynchronizationCallbackStorage::AdjustSuspendLevel(suspended, -1);
+  Agent::DrainAsyncService();
+  EXPECT_EQ(log, "");
+}
+
 } // namespace
 } // namespace Async

@@ -19,7 +19,7 @@ void SynchronizationCallback::SetNext(SynchronizationCallback* next) {
 
 bool SynchronizationCallback::Receive(std::uint64_t value) {
   ++NotifyCount;
-  return SuspendLevel > 0 || Synchronize(value);
+  return IsSuspended() || Synchronize(value);
 }
 
 SynchronizationCallback* TlsSynchronizationCallbackStorage::GetTop() const {

@@ -21,6 +21,7 @@ public:
 protected:
   /// Counts a notification and, unless suspended, synchronizes. Returns whether the notification ends here.
   bool Receive(std::uint64_t value);
+  bool IsSuspended() const { return SuspendLevel > 0; }
 
 private:
   friend class TlsSynchronizationCallbackStorage;

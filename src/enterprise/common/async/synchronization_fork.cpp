@@ -71,7 +71,7 @@ bool SynchronizationFork::StartMetronome() noexcept {
 bool SynchronizationFork::Detach() noexcept {
   try {
     Service* const service = GetService();
-    std::unique_ptr<Work> work = service && CanDetach() ? MakeWork() : nullptr;
+    std::unique_ptr<Work> work = service && !IsSuspended() && CanDetach() ? MakeWork() : nullptr;
     return work && ForkJob::Run(*service, std::move(work));
   } catch (...) {
     TraceCaughtException(Common::TraceLevel::Detail);

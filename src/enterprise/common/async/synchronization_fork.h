@@ -28,8 +28,8 @@ public:
   /// Whether the tick of the started metronome has come and triggered the fork.
   bool HasTicked() const { return MetronomeListener::HasTicked(); }
 
-  /// Hands the owner's work to the service now, if the owner has some. Returns whether the service has taken it;
-  /// otherwise nothing has moved, and that is traced if it failed.
+  /// Hands the owner's work to the service now, if the owner has some and the fork is not suspended. Returns
+  /// whether the service has taken it; otherwise nothing has moved, and that is traced if it failed.
   bool Detach() noexcept;
 
   /// Takes `work` and runs it on the service, where its failure is traced. Without a service, returns false
