@@ -12,16 +12,17 @@ namespace Async {
 /// Turns the recursion of completions that start the next piece of work into a loop of passes.
 ///
 /// A pending pass moves to a thread of the service if the running one blocks at a synchronization point or
-/// outlasts a tick of the metronome, and so does the loop once it has outlasted a tick. Passes on different
-/// threads can therefore overlap.
+/// outlasts a tick of the metronome. A loop that outlasts a tick hands its next pass to the service and ends, so
+/// that its thread is free again, unless the thread's callbacks are suspended. Passes on different threads can
+/// therefore overlap.
 class TailRecursionController : public Common::NonCopyable {
 public:
   /// Requests a pass. Returns true if this call ran the loop, and false if it left the request to the loop
   /// further up this thread's stack. Any number of such requests give one more pass.
   bool Schedule();
 
-  /// Runs passes while one is pending, as one is in a new controller. If a pass throws, the pending ones
-  /// still run, and then the first exception passes on. Later ones are traced.
+  /// Runs passes while one is pending, as one is in a new controller, or until it has handed one to the service.
+  /// If a pass throws, the pending ones still run, and then the first exception passes on. Later ones are traced.
   void ProcessLoop();
 
 private:
