@@ -164,7 +164,9 @@ TEST(ComputerProtectionAddon, TriesUntilItHasAProtectorAndThenKeepsIt) {
   EXPECT_EQ(failure.GetRecord()->LineTag, 0xC5FE7782C010978C);
   EXPECT_THAT(MessageOf(failure), testing::HasSubstr("TheAddon"));
 
-  EXPECT_TRUE(source->GetProtector(nullptr, protector).Succeeded() && !protector);
+  const Common::Error none = source->GetProtector(nullptr, protector);
+  EXPECT_EQ(CodesOf(none), Codes{0x133003C});
+  EXPECT_EQ(protector, nullptr);
   for (int i = 0; i < 2; ++i) {
     ASSERT_TRUE(source->GetProtector(nullptr, protector).Succeeded() && protector);
   }
@@ -179,7 +181,9 @@ TEST(ComputerProtectionAddon, TriesUntilItHasAProtectorAndThenKeepsIt) {
 TEST(ComputerProtectionAddon, FailsWithoutAFactory) {
   const TraceRecorder trace;
   Protector* protector = nullptr;
-  EXPECT_TRUE(ComputerProtectionAddon(Id, "type", "name", nullptr).GetProtector(nullptr, protector).Failed());
+  EXPECT_EQ(CodesOf(ComputerProtectionAddon(Id, "type", "name", nullptr).GetProtector(nullptr, protector)),
+            Codes{0x133003C});
+  EXPECT_EQ(protector, nullptr);
   EXPECT_THAT(trace.GetAssertions(),
               testing::ElementsAre(
                   "Factory.get(), file enterprise/managers/gtob/protection/computer_protector/addon, line 96"));

@@ -42,6 +42,9 @@ Common::Error ComputerProtectionAddon::GetProtector(Core::ComponentRegistry* com
     } catch (const Common::Error& error) {
       return Common::WithCause(MakeCreationError(GetName()), error);
     }
+    if (!HeldProtector) {
+      return MakeCreationError(GetName());
+    }
   }
   protector = HeldProtector.get();
   return Common::Success;
