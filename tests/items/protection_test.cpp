@@ -73,9 +73,14 @@ TEST(PolicyBasedSelection, IncludesUnlessThereIsAnObjection) {
       };
 
       PolicyBasedSelection selection(policy, input);
-      const auto result =
-          ResultOf([&](auto& handler) { return selection.Include(MakeKey(u"the id"), attributes, handler); });
+      bool completedInside = false;
+      const auto result = ResultOf([&](auto& handler) {
+        JobPointer job = selection.Include(MakeKey(u"the id"), attributes, handler);
+        completedInside = handler.IsCompleted();
+        return job;
+      });
       Agent::DrainAsyncService();
+      EXPECT_TRUE(completedInside || where == Completion::OnTheService);
 
       EXPECT_EQ(CodesOf(result), CodesOf(MakeError(c.Result)));
       EXPECT_EQ(input.Included, std::vector(c.Reaches ? 1 : 0, std::pair(MakeKey(u"the id"), attributes)));
@@ -90,25 +95,46 @@ TEST(PolicyBasedSelection, IncludesUnlessThereIsAnObjection) {
   }
 }
 
+/// An include whose check and inclusion the test completes by hand.
+struct ManualInclusion {
+  ManualInclusion() {
+    Policy.Answer = [this](ActionHandler& handler) { return Check.Execute(handler); };
+    Input.Answer = [this](ActionHandler& handler) { return Include.Execute(handler); };
+  }
+
+  JobPointer Start(ActionHandler& handler) {
+    return PolicyBasedSelection(Policy, Input).Include(MakeKey(u"id"), nullptr, handler);
+  }
+
+  ManualAction Check;
+  ManualAction Include;
+  ScriptedPolicy Policy;
+  InputSelection Input;
+};
+
 TEST(PolicyBasedSelection, CancelReachesTheRunningStepAndTheHandlerMayDropTheJob) {
   for (const bool checked : {false, true}) {
-    ManualAction check;
-    ManualAction include;
-    ScriptedPolicy policy;
-    policy.Answer = [&](ActionHandler& handler) { return check.Execute(handler); };
-    InputSelection input;
-    input.Answer = [&](ActionHandler& handler) { return include.Execute(handler); };
-
+    ManualInclusion inclusion;
     JobPointer job;
     RecordingHandler handler([&] { job.reset(); });
-    job = PolicyBasedSelection(policy, input).Include(MakeKey(u"id"), nullptr, handler);
+    job = inclusion.Start(handler);
     if (checked) {
-      check.Complete();
+      inclusion.Check.Complete();
     }
     job->Cancel();
     EXPECT_TRUE(Async::IsCancelled(handler.GetResult()));
-    EXPECT_EQ(include.CountCancels(), checked ? 1 : 0);
+    EXPECT_EQ(inclusion.Include.CountCancels(), checked ? 1 : 0);
   }
+}
+
+TEST(PolicyBasedSelection, RunsOnAfterTheCallerHasDroppedTheJob) {
+  ManualInclusion inclusion;
+  RecordingHandler handler;
+  static_cast<void>(inclusion.Start(handler));
+  EXPECT_TRUE(inclusion.Check.Complete());
+  EXPECT_FALSE(handler.IsCompleted());
+  EXPECT_TRUE(inclusion.Include.Complete(MakeError(3)));
+  EXPECT_EQ(handler.GetResult(), MakeError(3));
 }
 
 TEST(Protector, SelectionsPassEverythingOnToTheInput) {

@@ -18,8 +18,9 @@ struct SafeStepCompletionDetails final : NamedOperationDescription {
 } // namespace
 
 void StepControl::Initialize(ActionHandler& completionHandler, StepHandler* failureStep,
-                             const DescriptiveEntity* description) noexcept {
+                             const DescriptiveEntity* description, std::shared_ptr<const void> steps) noexcept {
   CompletionHandler = &completionHandler;
+  Steps = std::move(steps);
   FailureStep = failureStep;
   Description = description;
 }
@@ -30,7 +31,7 @@ void StepControl::Perform(Action& action, StepHandler* next) {
   Next = next;
   const auto perform = [&] { Control.Perform(action, *this, Description); };
   if (CompletionHandler) {
-    Completion.Start(*std::exchange(CompletionHandler, nullptr), self, nullptr, perform);
+    Completion.Start(*std::exchange(CompletionHandler, nullptr), self, std::move(Steps), perform);
     return;
   }
   try {

@@ -25,8 +25,10 @@ class StepControl final : private ActionHandler,
 public:
   /// Comes before the first Perform. `failureStep` runs after each failed action whose next step does not
   /// accept failures; without one, such a failure is the result. For `description` see JobControl::Perform.
+  /// The procedure keeps `steps` alive until the handler has been completed, so that the caller may drop
+  /// whatever holds them.
   void Initialize(ActionHandler& completionHandler, StepHandler* failureStep = nullptr,
-                  const DescriptiveEntity* description = nullptr) noexcept;
+                  const DescriptiveEntity* description = nullptr, std::shared_ptr<const void> steps = nullptr) noexcept;
 
   /// Executes `action` and goes on with `next` when it completes; without one, its success is the result.
   /// The owner calls this for the first action, and the steps for the others.
@@ -43,6 +45,7 @@ private:
 
   JobControl Control;
   ActionHandler* CompletionHandler = nullptr; ///< Until the first Perform hands it to Completion.
+  std::shared_ptr<const void> Steps;          ///< Likewise.
   Detail::PendingCompletion Completion;
   StepHandler* FailureStep = nullptr;
   Common::Error Previous;
@@ -51,10 +54,10 @@ private:
   const DescriptiveEntity* Description = nullptr;
 };
 
-/// The job of a procedure. `Procedure` derives from it and holds the steps, so whoever gets the job keeps it
-/// until the handler has been completed.
+/// The job of a procedure. `Procedure` derives from it and holds the steps. Owned by a shared pointer, it can
+/// hand itself to StepControl::Initialize, and the caller may then drop the job.
 template <typename Procedure>
-class JobComposition : public BaseJob {
+class JobComposition : public BaseJob, public std::enable_shared_from_this<Procedure> {
 public:
   void Cancel() override { Control->Cancel(); }
 

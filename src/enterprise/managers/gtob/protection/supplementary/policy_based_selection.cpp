@@ -22,7 +22,7 @@ public:
       : Key(std::move(key)), Attributes(std::move(attributes)), Delegate(delegate) {}
 
   void Start(const SelectionPolicy& policy, Async::ActionHandler& handler) {
-    Control->Initialize(handler, &Step, nullptr);
+    Control->Initialize(handler, &Step, nullptr, shared_from_this());
     Async::ActionRefAdaptor check(
         [&](Async::ActionHandler& checked) { return policy.Check(Key, Attributes, Verdict, checked); });
     Control->Perform(check, &Step);
