@@ -11,6 +11,7 @@
 #include "tests/support/allocation_faults.h"
 #include "tests/support/items.h"
 #include "tests/support/service.h"
+#include "tests/support/trace_recorder.h"
 #include "tests/system/share.h"
 
 namespace {
@@ -104,6 +105,33 @@ TEST(Library, IsGoneAfterEachUse) {
     ASSERT_EQ(Agent::CountLanguageSubscribers(), subscribers - 1);
   }
   EXPECT_EQ(CountOpenFiles(), openFiles);
+}
+
+TEST(Library, TracesThroughOneControllerHoweverOftenItIsLoaded) {
+  struct Provider final : Core::AddonLoaderProvider {
+    std::shared_ptr<Core::AddonsLoader> GetLoader() override { return nullptr; }
+  };
+  const Agent::Plugin library(PLUGIN_PATH);
+  const TraceRecorder trace;
+  Agent::Components components(nullptr);
+  Agent::AddonHost first(components);
+  Agent::AddonHost second(components);
+  library.LoadAddons(first);
+  library.LoadAddons(second);
+  Provider one;
+  Provider other;
+  first.GetAddons().at(0)->Initialize({&one, 2});
+  second.GetAddons().at(1)->Initialize({&other, 2});
+
+  std::vector<Agent::TraceRecord> reports;
+  for (const Agent::TraceRecord& record : trace.GetRecords()) {
+    if (record.Text.starts_with(u"Assertion failed: ")) {
+      reports.push_back(record);
+    }
+  }
+  ASSERT_EQ(reports.size(), 1U);
+  EXPECT_EQ(std::tuple(reports[0].Level, reports[0].Facility, reports[0].Code), std::tuple(5, 0, 27));
+  EXPECT_NE(reports[0].Text.find(u"is being set more than once"), Common::String::npos);
 }
 
 class AllocationFaults : public testing::TestWithParam<AllocationFault::Lasting> {};
