@@ -3,6 +3,11 @@
 #include "agent/browse/addon_host.h"
 #include "agent/browse/components.h"
 #include "enterprise/common/async/error.h"
+#include "enterprise/common/async/service/quantum_work.h"
+#include "enterprise/managers/gtob/gxt/common/read_only_item.h"
+#include "enterprise/managers/gtob/providers/common/idle_subscription.h"
+#include "enterprise/managers/gtob/providers/common/item_providing_work.h"
+#include "enterprise/managers/gtob/providers/file_item_provider/common/impl/paged_items.h"
 #include "enterprise/managers/gtob/providers/file_item_provider/nfs/names.h"
 #include "enterprise/managers/gtob/providers/file_item_provider/nfs/registration.h"
 #include "tests/nfs/scripted_vfs.h"
@@ -276,6 +281,33 @@ TEST_F(NfsProvider, PagesFollowEachOtherAndThenTheSubscriptionIsIdle) {
   }
 }
 
+TEST(PagedItems, LaterPageEndsWithTheFailureOfNext) {
+  /// Gives items until its 150th call fails.
+  struct Breaking final : Gtob::Gct::ItemIterator {
+    Common::Error Next(std::unique_ptr<Item>& item) override {
+      if (++Calls == 150) {
+        return MakeError(7);
+      }
+      item = std::make_unique<ReadOnlyItem>(MakeKey(u"x"), std::vector<ItemKey>(), u"x", nullptr);
+      return Common::Success;
+    }
+    int Calls = 0;
+  };
+  const auto pages = std::make_shared<PagedItemIterator>(std::make_unique<Breaking>(), 100);
+  ItemRecorder first;
+  EXPECT_EQ(ResultOf([&](ActionHandler& handler) {
+              return Async::RunQuantumWork(*Async::GetService(),
+                                           std::make_unique<Gtob::Gct::ItemsProvidingWork>(pages, first), handler);
+            }),
+            Common::Success);
+  EXPECT_EQ(first.Items.size(), 100U);
+
+  PagedItemSubscription subscription(*Async::GetService(), pages);
+  ItemRecorder later;
+  EXPECT_EQ(ResultOf([&](ActionHandler& handler) { return subscription.Subscribe(later, handler); }), MakeError(7));
+  EXPECT_EQ(later.Items.size(), 49U);
+}
+
 TEST_F(NfsProvider, RunningRequestsNeedNeitherJobNorSubscriptionNorProvider) {
   AddFiles(150);
   ItemRecorder paged;
@@ -306,13 +338,14 @@ TEST_F(NfsProvider, RequestsFailIfTheAgentHadNoService) {
 
 TEST_F(NfsProvider, RequestsThatCannotStart) {
   FailAt("OpenFileSystem", Vfs->Root);
-  std::unique_ptr<ItemUpdateSubscription> subscription;
+  std::unique_ptr<ItemUpdateSubscription> subscription = std::make_unique<Gtob::Gct::IdleSubscription>();
+  const ItemUpdateSubscription* const before = subscription.get();
 
   RecordingHandler paged;
   paged.ExpectNoCompletion();
   EXPECT_EQ(Thrown([&] { return Provider().GetChildrenAndSubscribe(ShareKey, Context, Got, subscription, paged); }),
             MakeError(7));
-  EXPECT_EQ(subscription, nullptr);
+  EXPECT_EQ(subscription.get(), before);
 
   RecordingHandler single;
   EXPECT_EQ(Provider().GetItemAndSubscribe(ShareKey, Context, Got, subscription, single), nullptr);
