@@ -174,6 +174,15 @@ TEST_F(NfsProvider, EveryFailureIsReportedOnce) {
     EXPECT_EQ(Outcome(GetChildren(ShareKey)), c.Listing) << c.Operation;
     EXPECT_EQ(Outcome(GetItem(MakeKey(second.Path, "tvk::nfs::human_path"))), c.Resolving) << c.Operation;
   }
+
+  // What is thrown while the error item is made ends the request, and is reported once.
+  Vfs->ThrowsWhileDecorating = true;
+  FailAt("GetName", second);
+  const Codes undecorated = {0xF90006, ScriptedVfs::Undecorated, 7};
+  EXPECT_EQ(CodesOf(GetChildren(ShareKey)), undecorated);
+  EXPECT_EQ(Got.GetDisplayNames(), Strings{"first"});
+  EXPECT_EQ(CodesOf(GetItem(MakeKey(second.Path))), undecorated);
+  EXPECT_TRUE(Got.Items.empty());
 }
 
 TEST_F(NfsProvider, SuccessThatHandsNothingFailsNamingThePath) {

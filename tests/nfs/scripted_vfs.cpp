@@ -94,6 +94,9 @@ public:
                 : MakeError(ScriptedVfs::NotFound);
   }
   Error DecorateError(const Common::ErrorSite* site, const Error& error, const String& humanPath) override {
+    if (Script.ThrowsWhileDecorating) {
+      throw WithCause(MakeError(ScriptedVfs::Undecorated), error);
+    }
     return WithCause({ScriptedVfs::Decorated, humanPath, *site}, error);
   }
   void Reserved2() override {}

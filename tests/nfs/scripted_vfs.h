@@ -29,6 +29,8 @@ public:
   static constexpr std::uint32_t NotFound = 404;
   /// Put on top by DecorateError, with the human-readable path as its message.
   static constexpr std::uint32_t Decorated = 0xDEC0;
+  /// Thrown by DecorateError, with the given error as its cause, while ThrowsWhileDecorating is set.
+  static constexpr std::uint32_t Undecorated = 0xDEC1;
 
   ScriptedVfs() { Root.Path = u"pelk:/nfs"; }
 
@@ -39,6 +41,7 @@ public:
   Node Root;
   std::uint32_t Kind = FileManagement::VfsKind::Fallback;
   bool AcceptsPaths = true;
+  bool ThrowsWhileDecorating = false;
   /// Asked before each call, by the operation's name; a failure becomes that call's. Calls on the
   /// connection and the file system count as calls on the root.
   std::function<Common::Error(const std::string& operation, const Node& node)> Fault = [](auto&&...) {
