@@ -49,13 +49,15 @@ TEST(Compare, OrdersUnitsAndAgreesWithEquality) {
   };
   for (const auto& [lessText, greaterText] : lessAndGreater) {
     SCOPED_TRACE(std::string(lessText) + " and " + greaterText);
-    const auto less = Parse(lessText);
-    const auto greater = Parse(greaterText);
-    EXPECT_EQ(CompareUnits(*less, *greater), -1);
-    EXPECT_EQ(CompareUnits(*greater, *less), 1);
-    EXPECT_FALSE(AreUnitsEqual(*less, *greater) || AreUnitsEqual(*greater, *less));
-    EXPECT_EQ(CompareUnits(*less, *Parse(lessText)), 0);
-    EXPECT_TRUE(AreUnitsEqual(*greater, *Parse(greaterText)));
+    for (Construction::UnitFactory* factory : Factories()) {
+      const auto less = Parse(lessText, *factory);
+      const auto greater = Parse(greaterText);
+      EXPECT_EQ(CompareUnits(*less, *greater), -1);
+      EXPECT_EQ(CompareUnits(*greater, *less), 1);
+      EXPECT_FALSE(AreUnitsEqual(*less, *greater) || AreUnitsEqual(*greater, *less));
+      EXPECT_EQ(CompareUnits(*less, *Parse(lessText)), 0);
+      EXPECT_TRUE(AreUnitsEqual(*greater, *Parse(greaterText, *factory)));
+    }
   }
 }
 

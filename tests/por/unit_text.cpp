@@ -3,8 +3,10 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "enterprise/common/por/array_access.h"
 #include "enterprise/common/por/utils.h"
 #include "enterprise/common/por/view_unit_factory.h"
+#include "tests/support/foreign_units.h"
 
 namespace Testing {
 namespace {
@@ -30,7 +32,7 @@ T ReadDatum(const std::string& text) {
 
 class Parser {
 public:
-  explicit Parser(std::string_view text) : Rest(text) {}
+  Parser(std::string_view text, Construction::UnitFactory& factory) : Rest(text), Maker(factory) {}
 
   UnitPtr ReadUnit() {
     UnitPtr unit = ReadValue();
@@ -51,7 +53,7 @@ private:
     if (Take('[')) {
       UnitPtr array = Maker.CreateArray();
       while (!Take(']')) {
-        GetValue<ArrayTag>(*array).PushBack(ReadUnit());
+        Util::AppendArrayElement(*array, ReadUnit());
       }
       return array;
     }
@@ -100,7 +102,7 @@ private:
   }
 
   std::string_view Rest;
-  Construction::UnitFactory& Maker = *GetViewUnitFactory();
+  Construction::UnitFactory& Maker;
 };
 
 template <typename Item, typename Container>
@@ -142,7 +144,11 @@ std::string ShowValue(const View::Value<T>& value) {
 
 } // namespace
 
-UnitPtr Parse(std::string_view text) { return Parser(text).ReadUnit(); }
+UnitPtr Parse(std::string_view text) { return Parse(text, *GetViewUnitFactory()); }
+
+UnitPtr Parse(std::string_view text, Construction::UnitFactory& factory) { return Parser(text, factory).ReadUnit(); }
+
+std::array<Construction::UnitFactory*, 2> Factories() { return {GetViewUnitFactory(), &ForeignFactory()}; }
 
 std::string Show(const View::Unit* unit) {
   if (!unit) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,10 @@ namespace Testing {
 
 /// Builds with the agent's factory, so the code under test meets classes of another module.
 Por::Construction::UnitPtr Parse(std::string_view text);
+Por::Construction::UnitPtr Parse(std::string_view text, Por::Construction::UnitFactory& factory);
+
+/// The agent's factory and one of foreign units, with which tables run their cases.
+std::array<Por::Construction::UnitFactory*, 2> Factories();
 
 /// The notation of a unit; "null" for none.
 std::string Show(const Por::View::Unit* unit);

@@ -45,22 +45,28 @@ TEST(Utils, PropertiesNeedAComposite) {
 }
 
 TEST(Utils, ArrayAccessPutsUpWithOtherTypes) {
-  const auto array = Parse("[1]");
-  const auto other = Parse("{}");
-  AppendArrayElement(*array, Parse("2"));
-  AppendArrayElement(*other, Parse("2"));
-  EXPECT_EQ(Show(*array) + Show(*other), "[1 2]{}");
-  EXPECT_EQ(GetArraySize(*array), 2U);
-  EXPECT_EQ(GetArraySize(*other), 0U);
-  EXPECT_EQ(Show(GetArrayElement(*array, 1)), "2");
-  EXPECT_EQ(GetArrayElement(*other, 0), nullptr);
-  EXPECT_EQ(Failure([&] { GetArrayElement(*array, 2); }), OutOfRange);
+  for (Construction::UnitFactory* factory : Factories()) {
+    const auto array = Parse("[1]", *factory);
+    const auto other = Parse("{}", *factory);
+    AppendArrayElement(*array, Parse("2"));
+    AppendArrayElement(*other, Parse("2"));
+    EXPECT_EQ(Show(*array) + Show(*other), "[1 2]{}");
+    EXPECT_EQ(GetArraySize(*array), 2U);
+    EXPECT_EQ(GetArraySize(*other), 0U);
+    EXPECT_EQ(Show(GetArrayElement(*array, 1)), "2");
+    EXPECT_EQ(Show(GetArrayElement(std::as_const(*array), 0)), "1");
+    EXPECT_EQ(GetArrayElement(*other, 0), nullptr);
+    EXPECT_EQ(Failure([&] { GetArrayElement(*array, 2); }), OutOfRange);
+    EXPECT_EQ(Failure([&] { GetArrayElement(std::as_const(*array), 2); }), OutOfRange);
+    EXPECT_TRUE(ArrayContainsUnit(*array, *Parse("2")) && ArrayContainsValue(*array, *Parse("2<t=1>")));
+    EXPECT_FALSE(ArrayContainsUnit(*array, *Parse("2<t=1>")) || ArrayContainsValue(*other, *Parse("2")));
 
-  ItemResolver<const View::Unit> first;
-  ForEachArrayElement(*array, first);
-  EXPECT_EQ(Show(first.Result), "1");
-  EXPECT_EQ(Failure([&] { ForEachArrayElement(*other, first); }), TypeMismatch);
-  EXPECT_EQ(Failure([&] { GetArrayValue(*other); }), TypeMismatch);
+    ItemResolver<const View::Unit> first;
+    ForEachArrayElement(*array, first);
+    EXPECT_EQ(Show(first.Result), "1");
+    EXPECT_EQ(Failure([&] { ForEachArrayElement(*other, first); }), TypeMismatch);
+    EXPECT_EQ(Failure([&] { GetArrayValue(*other); }), TypeMismatch);
+  }
 }
 
 TEST(Explorer, GoesDepthFirstUntilTheHookStops) {

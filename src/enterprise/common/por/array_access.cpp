@@ -7,9 +7,18 @@ namespace Por::Util {
 namespace {
 
 bool Contains(const View::Unit& unit, const View::Unit& probe, bool (*areEqual)(const View::Unit&, const View::Unit&)) {
-  const View::ArrayValue* array = FindValue<ArrayTag>(unit);
-  return array &&
-         ForEach<const View::Unit>(*array, [&](const View::Unit& element) { return areEqual(probe, element); });
+  bool found = false;
+  VisitValue<ArrayTag>(unit, [&](const View::ArrayValue& array) {
+    found = ForEach<const View::Unit>(array, [&](const View::Unit& element) { return areEqual(probe, element); });
+  });
+  return found;
+}
+
+template <typename Unit>
+Unit* FindElement(Unit& unit, std::uint64_t index) {
+  Unit* element = nullptr;
+  VisitValue<ArrayTag>(unit, [&](auto& array) { element = &GetElement(array, index); });
+  return element;
 }
 
 } // namespace
@@ -21,19 +30,14 @@ void ForEachArrayElement(const View::Unit& unit, ItemProcessor<const View::Unit>
   unit.Accept(visitor);
 }
 
-const View::Unit* GetArrayElement(const View::Unit& unit, std::uint64_t index) {
-  const View::ArrayValue* array = FindValue<ArrayTag>(unit);
-  return array ? &GetElement(*array, index) : nullptr;
-}
+const View::Unit* GetArrayElement(const View::Unit& unit, std::uint64_t index) { return FindElement(unit, index); }
 
-Construction::Unit* GetArrayElement(Construction::Unit& unit, std::uint64_t index) {
-  Construction::ArrayValue* array = FindValue<ArrayTag>(unit);
-  return array ? &GetElement(*array, index) : nullptr;
-}
+Construction::Unit* GetArrayElement(Construction::Unit& unit, std::uint64_t index) { return FindElement(unit, index); }
 
 std::uint64_t GetArraySize(const View::Unit& unit) {
-  const View::ArrayValue* array = FindValue<ArrayTag>(unit);
-  return array ? array->GetSize() : 0;
+  std::uint64_t size = 0;
+  VisitValue<ArrayTag>(unit, [&](const View::ArrayValue& array) { size = array.GetSize(); });
+  return size;
 }
 
 bool ArrayContainsUnit(const View::Unit& unit, const View::Unit& probe) {
@@ -45,9 +49,7 @@ bool ArrayContainsValue(const View::Unit& unit, const View::Unit& probe) {
 }
 
 void AppendArrayElement(Construction::Unit& unit, Construction::UnitPtr element) {
-  if (Construction::ArrayValue* array = FindValue<ArrayTag>(unit)) {
-    array->PushBack(std::move(element));
-  }
+  VisitValue<ArrayTag>(unit, [&](Construction::ArrayValue& array) { array.PushBack(std::move(element)); });
 }
 
 } // namespace Por::Util

@@ -8,11 +8,13 @@
 
 namespace Por::Util {
 
-/// Both throw Code::TypeMismatch unless `unit` is an array.
+/// Both throw Code::TypeMismatch unless `unit` is an array. GetArrayValue needs the longer contract of
+/// unit.h for values.
 const View::ArrayValue& GetArrayValue(const View::Unit& unit);
 void ForEachArrayElement(const View::Unit& unit, ItemProcessor<const View::Unit>& processor);
 
-/// Null unless `unit` is an array. Throws Code::IndexOutOfRange if the array has no such element.
+/// Null unless `unit` is an array. Throws Code::IndexOutOfRange if the array hands over no element for
+/// `index`. The element stays valid as long as the array holds it (the longer contract of unit.h).
 const View::Unit* GetArrayElement(const View::Unit& unit, std::uint64_t index);
 Construction::Unit* GetArrayElement(Construction::Unit& unit, std::uint64_t index);
 

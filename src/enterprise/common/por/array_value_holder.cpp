@@ -13,7 +13,7 @@ constexpr Common::SourceFile File{"enterprise/common/por/array_value_holder"};
 
 void CheckOutOfRange(std::uint64_t index, std::uint64_t limit) {
   if (index >= limit) {
-    throw MakeModuleError(Code::IndexOutOfRange, IndexOutOfRangeText, File.Site("CheckOutOfRange", 53));
+    ThrowIndexOutOfRange();
   }
 }
 
@@ -25,6 +25,10 @@ void CheckInsertion(std::uint64_t index, std::uint64_t size, const View::Unit* u
 }
 
 } // namespace
+
+void ThrowIndexOutOfRange() {
+  throw MakeModuleError(Code::IndexOutOfRange, IndexOutOfRangeText, File.Site("CheckOutOfRange", 53));
+}
 
 void ArrayValueHolder::Insert(std::uint64_t index, UnitToCopy unit) {
   CheckInsertion(index, GetSize(), unit.get());

@@ -5,6 +5,9 @@
 
 namespace Por {
 
+/// Throws Code::IndexOutOfRange.
+[[noreturn]] void ThrowIndexOutOfRange();
+
 class ArrayValueHolder final : public Construction::ArrayValue {
 public:
   bool IsEmpty() const override { return Elements.empty(); }

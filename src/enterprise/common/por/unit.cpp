@@ -1,5 +1,7 @@
 #include "enterprise/common/por/unit.h"
 
+#include "enterprise/common/por/array_value_holder.h"
+
 namespace Por {
 namespace {
 
@@ -7,6 +9,9 @@ template <typename Unit, typename Array>
 Unit& ResolveElement(Array& array, std::uint64_t index) {
   ItemResolver<Unit> resolver;
   array.Get(index, resolver);
+  if (!resolver.Result) {
+    ThrowIndexOutOfRange();
+  }
   return *resolver.Result;
 }
 

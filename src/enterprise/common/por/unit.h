@@ -1,5 +1,6 @@
 #pragma once
 
+#include <type_traits>
 #include <utility>
 
 #include "enterprise/common/por/construction.h"
@@ -9,11 +10,21 @@
 // array holds further units in order, a composite holds them as named properties. Every interface comes
 // in three flavours, each derived from the one before: View, Modification and Construction.
 //
-// A unit has one owner: its parent, or whoever holds the root. A reference into a tree is valid until
-// that part is replaced or removed. Threads may read a tree together while nobody changes it. An
-// operation of these interfaces that throws leaves the tree as it was.
+// A unit has one owner: its parent, or whoever holds the root. Threads may read a tree together while
+// nobody changes it. An operation of these interfaces that throws leaves the tree as it was.
 //
-// The agent's units are of classes unknown here, so everything works through the interfaces alone.
+// The agent's units are of classes unknown here, so everything works through the interfaces alone, under
+// one of two contracts:
+//
+// - What a visit or an item processor is handed (a value, a unit, a property or a trait) is borrowed for
+//   that call alone. A unit may hand its visitor a temporary adapter. Copying, assignment, printing,
+//   equality, comparison, the walks and VisitValue need no more than this.
+// - The longer contract: a unit, property or trait that a tree holds stays valid until that part of the
+//   tree is replaced or removed, and so does the value of a unit that was visited. The in-memory units
+//   keep it. The functions that return a pointer or a reference into a tree need its first half:
+//   GetElement, FindProperty, GetArrayElement and the path resolvers. FindValue, GetValue and GetDatum
+//   need both halves, and so does what is built on them: GetArrayValue, the trait and property utilities,
+//   the unit handles, the accumulator, the pattern matcher and the serializer's nodes.
 
 namespace Por {
 namespace Detail {
@@ -68,7 +79,28 @@ struct GetValueTypeIndexVisitor {
 
 ValueType GetValueTypeIndex(const View::Unit& unit);
 
-/// The unit's value if its type is `T`, otherwise null.
+/// Calls `function` with the unit's value during the visit, if its type is `T`. Returns whether it did.
+template <typename T, typename Unit, typename Function>
+bool VisitValue(Unit& unit, Function&& function) {
+  bool visited = false;
+  Visit(unit, [&]<typename Value>(Value& value) {
+    if constexpr (std::is_base_of_v<View::Value<T>, std::remove_const_t<Value>>) {
+      visited = true;
+      function(value);
+    }
+  });
+  return visited;
+}
+
+/// The same, but throws Code::TypeMismatch unless the type is `T`.
+template <typename T, typename Unit, typename Function>
+void WithValue(Unit& unit, Function&& function) {
+  if (!VisitValue<T>(unit, function)) {
+    throw MakeTypeMismatchError(ValueTypeOf<T>, GetValueTypeIndex(unit));
+  }
+}
+
+/// The unit's value if its type is `T`, otherwise null. Needs the longer contract.
 template <typename T>
 const View::Value<T>* FindValue(const View::Unit& unit) {
   Detail::ValueCaster<View::ConstValue, T> caster;
@@ -113,7 +145,7 @@ bool ForEachTrait(const View::Unit& unit, const NameKey& name, Function function
   return processor.HasStopped();
 }
 
-/// Throws Code::IndexOutOfRange if there is no such element.
+/// Throws Code::IndexOutOfRange if the array hands over no element for `index`.
 const View::Unit& GetElement(const View::ArrayValue& array, std::uint64_t index);
 Construction::Unit& GetElement(Construction::ArrayValue& array, std::uint64_t index);
 
