@@ -34,10 +34,13 @@ TEST(Assign, WritesEverythingOrNothing) {
       {"{a=5 b=7}", "{a=1 b=2<t=1>}", TraitMissing},
   };
   for (const auto& expected : cases) {
-    const auto destination = Parse(expected.Destination);
-    const Common::Error error = Thrown([&] { AssignUnit(*destination, *Parse(expected.Source), Factory()); });
-    EXPECT_EQ(error.Failed() ? Describe(error) : Show(*destination), expected.Result);
-    EXPECT_EQ(Show(*destination), error.Failed() ? expected.Destination : expected.Result);
+    for (Construction::UnitFactory* factory : Factories()) {
+      const auto destination = Parse(expected.Destination, *factory);
+      const Common::Error error =
+          Thrown([&] { AssignUnit(*destination, *Parse(expected.Source, *factory), *factory); });
+      EXPECT_EQ(error.Failed() ? Describe(error) : Show(*destination), expected.Result);
+      EXPECT_EQ(Show(*destination), error.Failed() ? expected.Destination : expected.Result);
+    }
   }
 }
 
@@ -53,10 +56,12 @@ TEST(Assign, TreesMayOverlap) {
       {"[[1] 2]", u".0", u"", "[[[1] 2] 2]"},
   };
   for (const auto& expected : cases) {
-    const auto root = Parse(expected.Tree);
-    AssignUnit(*FindUnitAtPath(expected.Destination, root.get()), *FindUnitAtPath(expected.Source, root.get()),
-               Factory());
-    EXPECT_EQ(Show(*root), expected.Result);
+    for (Construction::UnitFactory* factory : Factories()) {
+      const auto root = Parse(expected.Tree, *factory);
+      AssignUnit(*FindUnitAtPath(expected.Destination, root.get()), *FindUnitAtPath(expected.Source, root.get()),
+                 *factory);
+      EXPECT_EQ(Show(*root), expected.Result);
+    }
   }
 }
 

@@ -40,7 +40,7 @@ TEST(Path, SplitsOffTheLastElement) {
 }
 
 TEST(Path, FindsPropertiesElementsAndTraits) {
-  const auto root = Parse("{a={b=1}<t=[7] two=1 two=2> a..b=2 a.b=3 arr=[4 5]}");
+  constexpr char Tree[] = "{a={b=1}<t=[7] two=1 two=2> a..b=2 a.b=3 arr=[4 5]}";
   const std::pair<const char16_t*, const char*> cases[] = {
       {u".a.b", "1"},
       {u"a.b", "1"},
@@ -59,12 +59,15 @@ TEST(Path, FindsPropertiesElementsAndTraits) {
       {u".a^b", "fa001d utils:GetUniqueTraitByName:845"},
       {u".a^two", "fa001c utils:Process:117"},
   };
-  for (const auto& [path, expected] : cases) {
-    EXPECT_EQ(Outcome([&, path = path] { return Show(FindUnitAtPath(path, &std::as_const(*root))); }), expected)
-        << Utf8FromString(path);
+  for (Construction::UnitFactory* factory : Factories()) {
+    const auto root = Parse(Tree, *factory);
+    for (const auto& [path, expected] : cases) {
+      EXPECT_EQ(Outcome([&, path = path] { return Show(FindUnitAtPath(path, &std::as_const(*root))); }), expected)
+          << Utf8FromString(path);
+    }
+    EXPECT_EQ(FindUnitAtPath(u"", root.get()), root.get());
+    EXPECT_EQ(Show(FindUnitAtPath(u".a^b", root.get())), "1");
   }
-  EXPECT_EQ(FindUnitAtPath(u"", root.get()), root.get());
-  EXPECT_EQ(Show(FindUnitAtPath(u".a^b", root.get())), "1");
 }
 
 TEST(Path, WalkCutsAtEveryDot) {
@@ -108,13 +111,15 @@ TEST(Path, PutStoresACopyOrLeavesTheTreeAsItWas) {
   };
   for (const auto& [path, expected] : cases) {
     SCOPED_TRACE(Utf8FromString(path));
-    const SharedUnit root = Parse(Tree);
-    SharedUnit result;
-    EXPECT_EQ(Outcome([&, path = path] {
-                return Show(*(result = PutUnitInLocation(root, *Parse("9<t=1>"), path, Factory())));
-              }),
-              expected);
-    EXPECT_EQ(Show(*root), result == root ? expected : Tree);
+    for (Construction::UnitFactory* factory : Factories()) {
+      const SharedUnit root = Parse(Tree, *factory);
+      SharedUnit result;
+      EXPECT_EQ(Outcome([&, path = path] {
+                  return Show(*(result = PutUnitInLocation(root, *Parse("9<t=1>", *factory), path, *factory)));
+                }),
+                expected);
+      EXPECT_EQ(Show(*root), result == root ? expected : Tree);
+    }
   }
   EXPECT_EQ(Failure([] { PutUnitInLocation(Parse("1"), *Parse("2"), u".a", Factory()); }), TypeMismatch);
 }

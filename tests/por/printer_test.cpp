@@ -35,7 +35,9 @@ TEST(Printer, WritesEachTypeAndLevel) {
       {"nil<t=1<u=2>>", "Root (NIL)\n  [t (j) = 1    [u (j) = 2]]\n"},
   };
   for (const auto& [unit, text] : cases) {
-    EXPECT_EQ(Print(*Parse(unit), "", true), text);
+    for (Construction::UnitFactory* factory : Factories()) {
+      EXPECT_EQ(Print(*Parse(unit, *factory), "", true), text);
+    }
   }
   EXPECT_EQ(Print(*Parse("{x=nil}"), " ", false), " Root (Composite)   x (NIL)");
 }

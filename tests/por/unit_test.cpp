@@ -10,6 +10,7 @@
 #include "enterprise/common/por/static_instance.h"
 #include "enterprise/common/por/typed_visitors.h"
 #include "tests/por/unit_text.h"
+#include "tests/support/foreign_units.h"
 #include "tests/support/trace_recorder.h"
 
 namespace Por {
@@ -45,9 +46,15 @@ constexpr struct {
 TEST(Unit, EveryTypeKeepsItsIndexNameAndValueThroughACopy) {
   std::uint32_t index = 0;
   for (const auto& sample : Samples) {
-    const UnitPtr copy = Util::CopyUnit(*Parse(sample.Text), *CreateInMemoryUnitFactory());
-    EXPECT_EQ(Show(*copy), sample.Text);
-    EXPECT_EQ(GetValueTypeIndex(*copy), ValueType{index});
+    for (Construction::UnitFactory* maker : Factories()) {
+      const UnitPtr source = Parse(sample.Text, *maker);
+      EXPECT_EQ(Show(*Util::CopyUnit(*source, *CreateInMemoryUnitFactory())), sample.Text);
+      CountingFactory counting;
+      const UnitPtr copy = Util::CopyUnit(*source, counting);
+      EXPECT_EQ(Show(*copy), sample.Text);
+      EXPECT_TRUE(counting.MadeAllOf(*copy)) << sample.Text;
+      EXPECT_EQ(GetValueTypeIndex(*copy), ValueType{index});
+    }
     EXPECT_EQ(ValueTypeName(ValueType{index++}), sample.TypeName);
   }
   EXPECT_EQ(ValueTypeName(ValueType::None), u"17");

@@ -1,6 +1,7 @@
 #include "enterprise/common/por/assign.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "enterprise/common/por/binary_value_operation.h"
@@ -13,106 +14,137 @@ namespace {
 
 constexpr Common::SourceFile File{"enterprise/common/por/assign"};
 
-/// One write into the destination, with its own copy of what to write.
+[[noreturn]] void ThrowTypesDiffer() {
+  throw MakeModuleError(Code::AssignTypeMismatch, AssignTypeMismatchText, File.Site("Apply", 178));
+}
+
+/// Calls `function` with the destination's property of that name, during the lookup.
+template <typename Property, typename Composite, typename Function>
+void WithCounterpart(Composite& destination, const NameKey& name, Function function) {
+  bool found = false;
+  auto processor = MakeProcessor<Property>([&](Property& counterpart) {
+    found = true;
+    function(counterpart);
+    return true;
+  });
+  destination.Find(name, processor);
+  if (!found) {
+    throw MakeModuleError(Code::AssignPropertyNotFound, AssignPropertyNotFoundText, File.Site("Process", 94));
+  }
+}
+
+/// One write into a destination unit, with its own copy of what to write. It visits the unit anew, so that
+/// nothing that the visits of the check handed over is kept.
 class Step : Common::NonCopyable {
 public:
-  virtual void Perform() = 0;
+  virtual void Perform(Modification::Unit& destination) const = 0;
 };
 
 template <DataType T>
 class SetDatum final : public Step {
 public:
-  SetDatum(Modification::Value<T>& destination, const View::Value<T>& source)
-      : Destination(destination), Held(source.Get()) {}
+  explicit SetDatum(const View::Value<T>& source) : Held(source.Get()) {}
 
-  void Perform() override { Destination.Set(Held); }
+  void Perform(Modification::Unit& destination) const override {
+    WithValue<T>(destination, [this](Modification::Value<T>& value) { value.Set(Held); });
+  }
 
 private:
-  Modification::Value<T>& Destination;
   T Held;
 };
 
 class RefillArray final : public Step {
 public:
-  RefillArray(Modification::ArrayValue& destination, const View::ArrayValue& source, Construction::UnitFactory& factory)
-      : Destination(destination) {
+  RefillArray(const View::ArrayValue& source, Construction::UnitFactory& factory) {
     ForEach<const View::Unit>(source,
                               [&](const View::Unit& element) { Elements.push_back(CopyUnit(element, factory)); });
   }
 
-  void Perform() override {
-    Destination.Clear();
-    for (const auto& element : Elements) {
-      Destination.PushBack(element);
-    }
+  void Perform(Modification::Unit& destination) const override {
+    WithValue<ArrayTag>(destination, [this](Modification::ArrayValue& array) {
+      array.Clear();
+      for (const auto& element : Elements) {
+        array.PushBack(element);
+      }
+    });
   }
 
 private:
-  Modification::ArrayValue& Destination;
   std::vector<std::unique_ptr<const View::Unit>> Elements;
 };
 
-/// Checks that two trees fit, and notes the steps that assign one to the other.
-class AssignmentPlan {
+class AssignProperties final : public Step {
 public:
-  explicit AssignmentPlan(Construction::UnitFactory& factory) : Factory(factory) {}
+  void Add(const NameKey& name, std::unique_ptr<Step> step) { Properties.emplace_back(name, std::move(step)); }
 
-  void Add(Modification::Unit& destination, const View::Unit& source) {
+  void Perform(Modification::Unit& destination) const override {
+    WithValue<CompositeTag>(destination, [this](Modification::CompositeValue& composite) {
+      for (const auto& [name, step] : Properties) {
+        WithCounterpart<Modification::Property>(
+            composite, name, [&step = step](Modification::Property& property) { step->Perform(property.GetValue()); });
+      }
+    });
+  }
+
+private:
+  std::vector<std::pair<NameKey, std::unique_ptr<Step>>> Properties;
+};
+
+/// Checks that two trees fit and notes what to write, reading all of the source and writing nothing.
+class Planner {
+public:
+  explicit Planner(Construction::UnitFactory& factory) : Factory(factory) {}
+
+  /// Null if there is nothing to write.
+  std::unique_ptr<Step> Plan(const View::Unit& destination, const View::Unit& source) {
     if (!AreTraitsIncluded(source, destination)) {
       throw MakeModuleError(Code::UnitsCannotBeAssigned, UnitsCannotBeAssignedText,
                             File.Site("EnsureUnitsCanBeAssigned", 152));
     }
-    BinaryValueOperation(destination, source, [this](auto& to, const auto& from) { this->Apply(to, from); });
-  }
-
-  void Perform() const {
-    for (const auto& step : Steps) {
-      step->Perform();
-    }
+    std::unique_ptr<Step> step;
+    BinaryValueOperation(destination, source, [&](const auto& to, const auto& from) { step = this->Plan(to, from); });
+    return step;
   }
 
 private:
-  [[noreturn]] static void ThrowTypesDiffer() {
-    throw MakeModuleError(Code::AssignTypeMismatch, AssignTypeMismatchText, File.Site("Apply", 178));
-  }
-
   template <typename To, typename From>
-  void Apply(Modification::Value<To>&, const View::Value<From>&) {
+  std::unique_ptr<Step> Plan(const View::Value<To>&, const View::Value<From>&) {
     ThrowTypesDiffer();
   }
 
-  template <typename T>
-  void Apply(Modification::Value<T>& to, const View::Value<T>& from) {
-    Steps.push_back(std::make_unique<SetDatum<T>>(to, from));
+  template <DataType T>
+  std::unique_ptr<Step> Plan(const View::Value<T>&, const View::Value<T>& from) {
+    return std::make_unique<SetDatum<T>>(from);
   }
 
-  void Apply(Modification::NilValue&, const View::NilValue&) {}
+  std::unique_ptr<Step> Plan(const View::NilValue&, const View::NilValue&) { return nullptr; }
 
-  void Apply(Modification::ArrayValue& to, const View::ArrayValue& from) {
-    Steps.push_back(std::make_unique<RefillArray>(to, from, Factory));
+  std::unique_ptr<Step> Plan(const View::ArrayValue&, const View::ArrayValue& from) {
+    return std::make_unique<RefillArray>(from, Factory);
   }
 
-  void Apply(Modification::CompositeValue& to, const View::CompositeValue& from) {
+  std::unique_ptr<Step> Plan(const View::CompositeValue& to, const View::CompositeValue& from) {
+    auto properties = std::make_unique<AssignProperties>();
     ForEach<const View::Property>(from, [&](const View::Property& property) {
-      Modification::Property* counterpart = FindProperty(to, property.GetName());
-      if (!counterpart) {
-        throw MakeModuleError(Code::AssignPropertyNotFound, AssignPropertyNotFoundText, File.Site("Process", 94));
-      }
-      Add(counterpart->GetValue(), property.GetValue());
+      WithCounterpart<const View::Property>(to, property.GetName(), [&](const View::Property& counterpart) {
+        if (std::unique_ptr<Step> step = Plan(counterpart.GetValue(), property.GetValue())) {
+          properties->Add(property.GetName(), std::move(step));
+        }
+      });
     });
+    return properties;
   }
 
   Construction::UnitFactory& Factory;
-  std::vector<std::unique_ptr<Step>> Steps;
 };
 
 } // namespace
 
 void AssignUnit(Modification::Unit& destination, const View::Unit& source, Construction::UnitFactory& factory) {
   if (&destination != &source) {
-    AssignmentPlan plan(factory);
-    plan.Add(destination, source);
-    plan.Perform();
+    if (const std::unique_ptr<Step> step = Planner(factory).Plan(destination, source)) {
+      step->Perform(destination);
+    }
   }
 }
 

@@ -13,18 +13,23 @@ UnitPtr Copy(const View::NilValue&, UnitFactory& factory) { return factory.Creat
 POR_DATA_TYPES(POR_COPY)
 #undef POR_COPY
 
+// The new array and composite are filled during a visit of their own, since their value may live no
+// longer than that.
+
 UnitPtr Copy(const View::ArrayValue& source, UnitFactory& factory) {
   UnitPtr copy = factory.CreateArray();
-  Construction::ArrayValue& array = GetValue<ArrayTag>(*copy);
-  ForEach<const View::Unit>(source, [&](const View::Unit& element) { array.PushBack(CopyUnit(element, factory)); });
+  WithValue<ArrayTag>(*copy, [&](Construction::ArrayValue& array) {
+    ForEach<const View::Unit>(source, [&](const View::Unit& element) { array.PushBack(CopyUnit(element, factory)); });
+  });
   return copy;
 }
 
 UnitPtr Copy(const View::CompositeValue& source, UnitFactory& factory) {
   UnitPtr copy = factory.CreateComposite();
-  Construction::CompositeValue& composite = GetValue<CompositeTag>(*copy);
-  ForEach<const View::Property>(source, [&](const View::Property& property) {
-    composite.Set(factory.CreateProperty(property.GetName(), CopyUnit(property.GetValue(), factory)));
+  WithValue<CompositeTag>(*copy, [&](Construction::CompositeValue& composite) {
+    ForEach<const View::Property>(source, [&](const View::Property& property) {
+      composite.Set(factory.CreateProperty(property.GetName(), CopyUnit(property.GetValue(), factory)));
+    });
   });
   return copy;
 }

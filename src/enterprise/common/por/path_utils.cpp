@@ -16,9 +16,12 @@ constexpr Common::SourceFile File{"enterprise/common/por/path_utils"};
 
 template <typename Unit>
 Unit* FindChild(Unit& unit, const NameKey& name) {
-  if (auto* composite = FindValue<CompositeTag>(unit)) {
-    auto* property = FindProperty(*composite, name);
-    return property ? &property->GetValue() : nullptr;
+  Unit* child = nullptr;
+  if (VisitValue<CompositeTag>(unit, [&](auto& composite) {
+        auto* property = FindProperty(composite, name);
+        child = property ? &property->GetValue() : nullptr;
+      })) {
+    return child;
   }
   std::uint64_t index = 0;
   const bool isIndex = Common::ParseNumber(index, Common::StringFromUtf8(name.GetText()).c_str(), 10);

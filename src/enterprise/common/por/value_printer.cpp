@@ -31,17 +31,17 @@ public:
   ValuePrinter(std::ostream& out, std::string indent, bool lineEnds)
       : Out(out), Indent(std::move(indent)), LineEnds(lineEnds) {}
 
+  /// All of it during the one visit, in which alone the value is valid.
   void PrintUnitNode(const View::Unit& unit, const std::string& name) const {
     Out << Indent << name;
-    Visit(unit, [this](const auto& value) { this->PrintBody(value); });
-    EndLine();
-
-    const ValuePrinter deeper = Deeper();
-    if (const auto* error = FindValue<Common::Error>(unit)) {
-      deeper.PrintCauses(error->Get());
-    }
-    ForEachTrait(unit, [&](const View::Trait& trait) { deeper.PrintTrait(trait); });
-    deeper.PrintChildren(unit);
+    Visit(unit, [&](const auto& value) {
+      this->PrintBody(value);
+      this->EndLine();
+      const ValuePrinter deeper = this->Deeper();
+      deeper.PrintCauses(value);
+      ForEachTrait(unit, [&](const View::Trait& trait) { deeper.PrintTrait(trait); });
+      deeper.PrintChildren(value);
+    });
   }
 
 private:
@@ -86,6 +86,11 @@ private:
     }
   }
 
+  template <typename Value>
+  void PrintCauses(const Value&) const {}
+
+  void PrintCauses(const View::Value<Common::Error>& error) const { PrintCauses(error.Get()); }
+
   void PrintCauses(const Common::Error& error) const {
     if (const Common::Error cause = error.GetCause(); cause.Failed()) {
       Out << Indent;
@@ -105,16 +110,18 @@ private:
     EndLine();
   }
 
-  void PrintChildren(const View::Unit& unit) const {
-    if (const View::ArrayValue* array = FindValue<ArrayTag>(unit)) {
-      std::uint64_t index = 0;
-      ForEach<const View::Unit>(*array,
-                                [&](const View::Unit& element) { PrintUnitNode(element, FormatNumber(index++)); });
-    } else if (const View::CompositeValue* composite = FindValue<CompositeTag>(unit)) {
-      ForEach<const View::Property>(*composite, [&](const View::Property& property) {
-        PrintUnitNode(property.GetValue(), PrintableName(property.GetName()));
-      });
-    }
+  template <typename Value>
+  void PrintChildren(const Value&) const {}
+
+  void PrintChildren(const View::ArrayValue& array) const {
+    std::uint64_t index = 0;
+    ForEach<const View::Unit>(array, [&](const View::Unit& element) { PrintUnitNode(element, FormatNumber(index++)); });
+  }
+
+  void PrintChildren(const View::CompositeValue& composite) const {
+    ForEach<const View::Property>(composite, [&](const View::Property& property) {
+      PrintUnitNode(property.GetValue(), PrintableName(property.GetName()));
+    });
   }
 
   std::ostream& Out;
