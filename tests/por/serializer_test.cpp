@@ -70,14 +70,16 @@ TEST_F(PorSerializer, WritesEachValueAsItsOwnType) {
   SharedBuffer buffer = Writer->CreateBuffer();
   Run("vector(");
   Writer->Write(item, buffer);
+  Writer->Write(item, SharedBuffer{.Bytes = {}, .Size = 3});
   buffer = {boost::shared_array<std::uint8_t>(new std::uint8_t[]{'a', 'b', 'c'}), 2};
   const auto write = [&](const auto&... values) { (Writer->Write(item, values), ...); };
   write(buffer, Blob{'z'}, true, std::uint8_t{1}, std::uint16_t{2}, std::int16_t{-3}, 4U, -5, std::uint64_t{6},
         std::int64_t{-7}, 0.5, Common::Guid{1}, MakeError(8), Common::String(u"wide"), std::string("a\xFF\0b", 4));
   Writer->WriteUnit(item, nullptr);
-  EXPECT_EQ(Run(")"), "[blob: blob:ab blob:z true byte:1 word:2 sword:-3 4 sdword:-5 qword:6 sqword:-7 double:0.5 "
-                      "guid:00000001-0000-0000-0000-000000000000 error:8 'wide' 'a\uFFFD' nil<IsEmpty=nil>]"
-                      "<IsContainer='vector'>");
+  EXPECT_EQ(Run(")"),
+            "[blob: blob: blob:ab blob:z true byte:1 word:2 sword:-3 4 sdword:-5 qword:6 sqword:-7 double:0.5 "
+            "guid:00000001-0000-0000-0000-000000000000 error:8 'wide' 'a\uFFFD' nil<IsEmpty=nil>]"
+            "<IsContainer='vector'>");
 }
 
 TEST_F(PorSerializer, DescriptorsBecomeTraits) {

@@ -34,8 +34,9 @@ public:
   void Write(Field field, const std::uint16_t& value) override { AddUnit(field, Factory.CreateWord(value)); }
   void Write(Field field, const Blob& value) override { AddUnit(field, Factory.CreateBlob(value)); }
 
+  /// Without bytes the blob is empty, whatever the size says.
   void Write(Field field, const SharedBuffer& value) override {
-    Write(field, Blob(value.Bytes.get(), value.Bytes.get() + value.Size));
+    Write(field, value.Bytes ? Blob(value.Bytes.get(), value.Bytes.get() + value.Size) : Blob());
   }
 
   void WriteUnit(Field field, const View::Unit* unit) override {
