@@ -1,3 +1,5 @@
+#include <set>
+
 #include <gmock/gmock.h>
 
 #include "enterprise/common/por/assign.h"
@@ -6,6 +8,7 @@
 #include "enterprise/common/por/equality.h"
 #include "enterprise/common/por/mutable_unit.h"
 #include "enterprise/common/por/serialize/por_serializer.h"
+#include "enterprise/common/por/typed_visitors.h"
 #include "enterprise/common/por/unit_accumulator.h"
 #include "enterprise/common/por/utils.h"
 #include "tests/por/unit_text.h"
@@ -90,6 +93,37 @@ TEST(Allocation, BuildersPassFailuresOn) {
     root.SetUnit(result);
   };
   EXPECT_THAT(Sweep("nil", serialize), testing::ElementsAre("nil", "{a=[true]<IsContainer='vector'>}"));
+}
+
+TEST(Allocation, TypeMismatchWithoutMemoryIsTheOutOfMemoryError) {
+  const UnitPtr composite = Parse("{}");
+  const std::function<void()> operations[] = {
+      [&] {
+        View::ArrayVisitor visitor;
+        composite->Accept(visitor);
+      },
+      [] { throw MakePropertyTypeMismatchError(NameKey(std::string("name")), ValueType::Array, ValueType::Nil); },
+  };
+  for (const auto& operation : operations) {
+    std::set<std::uint32_t> codes;
+    for (std::size_t index = 0;; ++index) {
+      AllocationFault fault(index);
+      Common::Error error = Common::Success;
+      try {
+        operation();
+      } catch (const Common::Error& thrown) {
+        error = thrown;
+      } catch (const std::bad_alloc&) {
+        ADD_FAILURE() << "allocation " << index << " escaped";
+      }
+      const bool failed = fault.Disarm();
+      codes.insert(error.GetCode());
+      if (!failed) {
+        break;
+      }
+    }
+    EXPECT_EQ(codes, (std::set<std::uint32_t>{0xFFF2, 0xFA000A}));
+  }
 }
 
 TEST(Allocation, OnlyUnitsPropertiesAndOneListCostMemory) {

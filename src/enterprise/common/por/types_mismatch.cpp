@@ -1,5 +1,7 @@
 #include "enterprise/common/por/types_mismatch.h"
 
+#include <new>
+
 #include "core/common/message_template.h"
 #include "core/common/stack_trace.h"
 #include "core/common/trace.h"
@@ -26,20 +28,34 @@ void LogStack(const char* function) noexcept {
   }
 }
 
+/// The error that `makeMessage` words, or the out-of-memory error if there is no memory to word it.
+template <typename MakeMessage>
+Common::Error MakeError(const char* function, MakeMessage makeMessage, const Common::ErrorSite& site) noexcept {
+  LogStack(function);
+  try {
+    return Common::MakeTraceLevelError(Code::TypeMismatch, makeMessage(), site);
+  } catch (const std::bad_alloc&) {
+    return Common::Error(Common::GetOutOfMemoryRecord());
+  }
+}
+
 } // namespace
 
 Common::Error MakeTypeMismatchError(ValueType expected, ValueType actual) {
-  LogStack("Por::Util::Detail::MakeTypeMismatchError");
-  const Common::String message =
-      Common::FormatMessage(TypeMismatchText, ValueTypeName(expected), ValueTypeName(actual));
-  return Common::MakeTraceLevelError(Code::TypeMismatch, message, File.Site("MakeTypeMismatchError", 62));
+  return MakeError(
+      "Por::Util::Detail::MakeTypeMismatchError",
+      [&] { return Common::FormatMessage(TypeMismatchText, ValueTypeName(expected), ValueTypeName(actual)); },
+      File.Site("MakeTypeMismatchError", 62));
 }
 
 Common::Error MakePropertyTypeMismatchError(const NameKey& property, ValueType expected, ValueType actual) {
-  LogStack("Por::Util::Detail::MakePropertyTypeMismatchError");
-  const Common::String message = Common::FormatMessage(PropertyTypeMismatchText, property.GetText(),
-                                                       ValueTypeName(expected), ValueTypeName(actual));
-  return Common::MakeTraceLevelError(Code::TypeMismatch, message, File.Site("MakePropertyTypeMismatchError", 69));
+  return MakeError(
+      "Por::Util::Detail::MakePropertyTypeMismatchError",
+      [&] {
+        return Common::FormatMessage(PropertyTypeMismatchText, property.GetText(), ValueTypeName(expected),
+                                     ValueTypeName(actual));
+      },
+      File.Site("MakePropertyTypeMismatchError", 69));
 }
 
 } // namespace Por
