@@ -111,13 +111,32 @@ TEST(Match, MalformedPatternsThrow) {
     const auto pattern = Parse(text);
     EXPECT_EQ(Failure([&] { Match(*pattern, *pattern); }), expected);
   }
+  EXPECT_THAT(MessageOf(Thrown([] { Match(*Parse("0"), *Parse("0<Unknown=nil>")); })), HasSubstr("'Unknown'"));
 }
 
-TEST(Match, FinalizingTagsEachDatumWithItself) {
-  const auto example = Parse("{a=1<t=2> b=['x' nil]}");
-  FinalizeMatchingPattern(*example, Factory());
-  FinalizeMatchingPattern(*example, Factory());
-  EXPECT_EQ(Show(*example), "{a=1<EqualValue=1 t=2> b=['x'<EqualValue='x'> nil]}");
+TEST(Match, FinalizingTagsEachDatumOutsideArraysWithItself) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"{a=1<t=2> b=['x' nil]}", "{a=1<EqualValue=1 t=2> b=['x' nil]}"},
+      {"'x'", "'x'<EqualValue='x'>"},
+      {"[1 {a=2}]", "[1 {a=2}]"},
+      {"{a={b=nil c=error:5}}", "{a={b=nil c=error:5<EqualValue=error:5>}}"},
+  };
+  for (const auto& [example, pattern] : cases) {
+    for (Construction::UnitFactory* factory : Factories()) {
+      const auto unit = Parse(example, *factory);
+      FinalizeMatchingPattern(*unit, *factory);
+      FinalizeMatchingPattern(*unit, *factory);
+      EXPECT_EQ(Show(*unit), pattern);
+    }
+  }
+}
+
+TEST(Match, PatternOfEqualityTestsAcceptsItsExample) {
+  for (const char* example : {"{a=1 b=['x' nil]}", "[1 2]", "{a=[1]}", "'x'", "{a={b=[]} c=double:0.5}"}) {
+    const auto pattern = Parse(example);
+    FinalizeMatchingPattern(*pattern, Factory());
+    EXPECT_TRUE(Match(*Parse(example), *pattern)) << example;
+  }
 }
 
 } // namespace

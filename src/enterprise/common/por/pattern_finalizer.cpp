@@ -12,6 +12,7 @@ public:
   explicit MatchingPatternFinalizer(Construction::UnitFactory& factory) : Factory(factory) {}
 
   using BaseUnitExplorer::Process;
+  using BaseUnitExplorer::Visit;
 
   bool Process(Construction::Unit& unit) override {
     if (const ValueType type = GetValueTypeIndex(unit); type > ValueType::Nil && type < ValueType::Array) {
@@ -19,6 +20,9 @@ public:
     }
     return BaseUnitExplorer::Process(unit);
   }
+
+  /// An array is matched as a whole, by value, so its elements stay as they are.
+  void Visit(Construction::ArrayValue&) override {}
 
 private:
   Construction::UnitFactory& Factory;
