@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstring>
+#include <numeric>
 
 #include <boost/variant.hpp>
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "enterprise/common/async/service/work.h"
 #include "enterprise/common/async/synchronization_callback.h"
 #include "enterprise/common/async/thread_environment.h"
+#include "enterprise/common/por/serialize/por_serializer.h"
 #include "enterprise/core/addons/addon.h"
 #include "enterprise/file_manager/vfs_registry.h"
 #include "enterprise/managers/gtob/gxt/item_provider.h"
@@ -32,6 +34,8 @@ using namespace Gtob::Gct;
 using namespace Gtob::Gxt;
 using Logging::HostTracer;
 using Por::Construction::UnitFactory;
+using Serialization::FieldDescriptor;
+using Serialization::Serializer;
 using Numbers = std::vector<std::size_t>;
 
 /// The places of operations in their virtual table. In the platform's ABI a pointer to a virtual
@@ -39,6 +43,30 @@ using Numbers = std::vector<std::size_t>;
 template <typename... Operations>
 Numbers Slots(Operations... operations) {
   return {(std::bit_cast<std::array<std::size_t, 2>>(operations)[0] - 1) / sizeof(void*)...};
+}
+
+/// One operation of an overloaded name, as in Pick<void(int) const>(&Class::Operation).
+template <typename Signature, typename Class>
+constexpr Signature Class::*Pick(Signature Class::*operation) {
+  return operation;
+}
+
+/// The numbers from `first` on, `count` of them.
+Numbers Count(std::size_t first, std::size_t count) {
+  Numbers numbers(count);
+  std::iota(numbers.begin(), numbers.end(), first);
+  return numbers;
+}
+
+/// The places of the visits of a visitor, in the order of the value types.
+template <template <typename> typename Value>
+Numbers VisitSlots() {
+  using Visitor = Por::UnitVisitor<Value>;
+  Numbers slots;
+#define POR_SLOT(Name, Type) slots.push_back(Slots(Pick<void(Value<Type>&)>(&Visitor::Visit))[0]);
+  POR_VALUE_TYPES(POR_SLOT)
+#undef POR_SLOT
+  return slots;
 }
 
 template <typename Work>
@@ -50,6 +78,72 @@ std::size_t FindHead() {
   std::array<const void*, sizeof(Error) / sizeof(void*)> words{};
   std::memcpy(words.data(), static_cast<const void*>(&error), sizeof words);
   return static_cast<std::size_t>(std::ranges::find(words, error.GetRecord()) - words.begin()) * sizeof(void*);
+}
+
+Numbers ArraySlots() {
+  using View = Por::View::ArrayValue;
+  using Modification = Por::Modification::ArrayValue;
+  using Construction = Por::Construction::ArrayValue;
+  using Copied = Modification::UnitToCopy;
+  using Owned = Por::Construction::UnitPtr;
+  using ViewProcessor = Por::ItemProcessor<const Por::View::Unit>&;
+  using ModificationProcessor = Por::ItemProcessor<Por::Modification::Unit>&;
+  using ConstructionProcessor = Por::ItemProcessor<Por::Construction::Unit>&;
+  return Slots(
+      &View::IsEmpty, &View::GetSize, Pick<void(ViewProcessor) const>(&View::Front),
+      Pick<void(ViewProcessor) const>(&View::Back), Pick<void(std::uint64_t, ViewProcessor) const>(&View::Get),
+      Pick<void(ViewProcessor) const>(&View::ForEach),
+
+      &Modification::Clear, Pick<void(std::uint64_t, Copied)>(&Modification::Insert), &Modification::Erase,
+      Pick<void(ModificationProcessor)>(&Modification::Front), Pick<void(ModificationProcessor)>(&Modification::Back),
+      Pick<void(Copied)>(&Modification::PushBack), Pick<void(Copied)>(&Modification::PushFront), &Modification::PopBack,
+      &Modification::PopFront, Pick<void(std::uint64_t, ModificationProcessor)>(&Modification::Get),
+      Pick<void(ModificationProcessor)>(&Modification::ForEach),
+
+      Pick<void(std::uint64_t, Owned)>(&Construction::Insert), Pick<void(ConstructionProcessor)>(&Construction::Front),
+      Pick<void(ConstructionProcessor)>(&Construction::Back), Pick<void(Owned)>(&Construction::PushBack),
+      Pick<void(Owned)>(&Construction::PushFront), Pick<void(std::uint64_t, ConstructionProcessor)>(&Construction::Get),
+      Pick<void(ConstructionProcessor)>(&Construction::ForEach));
+}
+
+Numbers CompositeSlots() {
+  using View = Por::View::CompositeValue;
+  using Modification = Por::Modification::CompositeValue;
+  using Construction = Por::Construction::CompositeValue;
+  using Por::NameKey;
+  using ViewProcessor = Por::ItemProcessor<const Por::View::Property>&;
+  using ModificationProcessor = Por::ItemProcessor<Por::Modification::Property>&;
+  using ConstructionProcessor = Por::ItemProcessor<Por::Construction::Property>&;
+  return Slots(
+      Pick<void(ViewProcessor) const>(&View::ForEach), Pick<bool(const NameKey&, ViewProcessor) const>(&View::Find),
+      Pick<Por::PropertyIterator<const Por::View::Property>() const>(&View::GetIterator),
+
+      Pick<void(ModificationProcessor)>(&Modification::ForEach),
+      Pick<bool(const NameKey&, ModificationProcessor)>(&Modification::Find),
+
+      Pick<void(ConstructionProcessor)>(&Construction::ForEach),
+      Pick<bool(const NameKey&, ConstructionProcessor)>(&Construction::Find), &Construction::Set, &Construction::Remove,
+      Pick<Por::PropertyIterator<Por::Construction::Property>()>(&Construction::GetIterator));
+}
+
+Numbers SerializerSlots() {
+  using Field = const FieldDescriptor&;
+  return Slots(
+      &DynamicCaster::Cast, Pick<void(Field, bool)>(&Serializer::Write),
+      Pick<void(Field, std::uint8_t)>(&Serializer::Write), Pick<void(Field, const Common::Guid&)>(&Serializer::Write),
+      Pick<void(Field, const Common::Error&)>(&Serializer::Write),
+      Pick<void(Field, const Common::String&)>(&Serializer::Write),
+      Pick<void(Field, const std::uint32_t&)>(&Serializer::Write), Pick<void(Field, const double&)>(&Serializer::Write),
+      Pick<void(Field, const std::uint64_t&)>(&Serializer::Write),
+      Pick<void(Field, const std::int32_t&)>(&Serializer::Write),
+      Pick<void(Field, const std::int64_t&)>(&Serializer::Write),
+      Pick<void(Field, const std::string&)>(&Serializer::Write),
+      Pick<void(Field, const std::int16_t&)>(&Serializer::Write),
+      Pick<void(Field, const std::uint16_t&)>(&Serializer::Write),
+      Pick<void(Field, const std::vector<std::uint8_t>&)>(&Serializer::Write),
+      Pick<void(Field, const Serialization::SharedBuffer&)>(&Serializer::Write), &Serializer::ResetBuffer,
+      &Serializer::CreateBuffer, &Serializer::GetCurrentField, &Serializer::BeginNode, &Serializer::EndNode,
+      &Serializer::SetContext, &Serializer::GetContext, &Por::Serialization::PorAwareSerializer::WriteUnit);
 }
 
 TEST(BinaryInterface, IsPinned) {
@@ -121,6 +215,36 @@ TEST(BinaryInterface, IsPinned) {
              &UnitFactory::CreateArray, &UnitFactory::CreateComposite, &UnitFactory::CreateTrait,
              &UnitFactory::CreateProperty),
        {2, 3, 8, 10, 11, 15, 16, 17, 18, 19, 20}},
+
+      {"View::Unit",
+       Slots(Pick<void(Por::View::UnitReader&) const>(&Por::View::Unit::Accept),
+             Pick<const Por::View::Traits&() const>(&Por::View::Unit::GetTraits)),
+       {2, 3}},
+      {"Modification::Unit", Slots(Pick<void(Por::Modification::UnitWriter&)>(&Por::Modification::Unit::Accept)), {4}},
+      {"Construction::Unit",
+       Slots(Pick<void(Por::Construction::UnitBuilder&)>(&Por::Construction::Unit::Accept),
+             Pick<Por::Construction::Traits&()>(&Por::Construction::Unit::GetTraits)),
+       {5, 6}},
+      {"Traits",
+       Slots(&Por::View::Traits::ForEach, &Por::View::Traits::ForEachNamed, &Por::Construction::Traits::Add,
+             &Por::Construction::Traits::Remove),
+       {2, 3, 4, 5}},
+      {"Trait", Slots(&Por::View::Trait::GetName, &Por::View::Trait::GetValue), {2, 3}},
+      {"Property",
+       Slots(&Por::View::Property::GetName, Pick<const Por::View::Unit&() const>(&Por::View::Property::GetValue),
+             Pick<Por::Modification::Unit&()>(&Por::Modification::Property::GetValue),
+             Pick<Por::Construction::Unit&()>(&Por::Construction::Property::GetValue)),
+       {2, 3, 4, 4}},
+      {"ScalarValue and ComplexValue",
+       Slots(&Por::View::ScalarValue<unsigned>::Get, &Por::Modification::ScalarValue<unsigned>::Set,
+             &Por::View::ComplexValue<Common::String>::Get, &Por::Modification::ComplexValue<Common::String>::Set),
+       {2, 3, 2, 3}},
+      {"ArrayValue", ArraySlots(), Count(2, 24)},
+      {"CompositeValue", CompositeSlots(), Count(2, 10)},
+      {"UnitReader", VisitSlots<Por::View::ConstValue>(), Count(2, 17)},
+      {"UnitWriter", VisitSlots<Por::Modification::Value>(), Count(2, 17)},
+      {"UnitBuilder", VisitSlots<Por::Construction::Value>(), Count(2, 17)},
+      {"Serializer", SerializerSlots(), Count(2, 24)},
 
       {"the first operation after the destructors",
        Slots(&DynamicCaster::Cast, &ComponentRegistry::GetComponent, &ActionHandler::Completed,
