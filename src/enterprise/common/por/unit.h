@@ -17,14 +17,16 @@
 // one of two contracts:
 //
 // - What a visit or an item processor is handed (a value, a unit, a property or a trait) is borrowed for
-//   that call alone. A unit may hand its visitor a temporary adapter. Copying, assignment, printing,
-//   equality, comparison, the walks and VisitValue need no more than this.
+//   that call alone. A unit may hand its visitor a temporary adapter. Copying, assignment, printing and
+//   VisitValue need no more than this.
 // - The longer contract: a unit, property or trait that a tree holds stays valid until that part of the
 //   tree is replaced or removed, and so does the value of a unit that was visited. The in-memory units
-//   keep it. The functions that return a pointer or a reference into a tree need its first half:
-//   GetElement, FindProperty, GetArrayElement and the path resolvers. FindValue, GetValue and GetDatum
-//   need both halves, and so does what is built on them: GetArrayValue, the trait and property utilities,
-//   the unit handles, the accumulator, the pattern matcher and the serializer's nodes.
+//   keep it. Its first half is needed by what returns a pointer or a reference to a unit, property or
+//   trait, and by what uses one: GetElement, FindProperty, FindEqualTrait, GetArrayElement, the path
+//   resolvers, and the walks, equality and comparison, which pair the items of two containers. Both
+//   halves are needed by FindValue, GetValue and GetDatum, and by what is built on them: GetArrayValue,
+//   the property utilities, the tree-wide helpers, the trait paths, the data accessors, the unit
+//   handles, the accumulator, the pattern matcher and the serializer's nodes.
 
 namespace Por {
 namespace Detail {
