@@ -98,20 +98,25 @@ TEST(Match, AcceptsAndRejects) {
 }
 
 TEST(Match, MalformedPatternsThrow) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"0<AnyValue=nil Unknown=nil>", "fa000e unit_match:GetPatternByName:312"},
-      {"0<HasIntersection=0>", "fa000e unit_match:HasIntersectionPattern:264"},
-      {"[]<HasIntersection=0>", "fa000e unit_match:HasIntersectionPattern:267"},
-      {"0<DirectRelative=0>", "fa000e unit_match:DirectRelativePattern:201"},
-      {"0<Like=0>", "fa000e unit_match:ValidateLikePattern:144"},
-      {"0<Between={From=1 To=qword:3}>", "fa000e unit_match:ValidateBetweenPattern:60"},
-      {"0<Between={To=3}>", MissingKey},
+  const struct {
+    const char* Pattern;
+    const char* Error;
+    const char* InMessage;
+  } cases[] = {
+      {"0<AnyValue=nil Unknown=nil>", "fa000e unit_match:GetPatternByName:312", "'Unknown'"},
+      {"0<HasIntersection=0>", "fa000e unit_match:HasIntersectionPattern:264", ""},
+      {"[]<HasIntersection=0>", "fa000e unit_match:HasIntersectionPattern:267", ""},
+      {"0<DirectRelative=0>", "fa000e unit_match:DirectRelativePattern:201", ""},
+      {"0<Like=0>", "fa000e unit_match:ValidateLikePattern:144", ""},
+      {"0<Between={From=1 To=qword:3}>", "fa000e unit_match:ValidateBetweenPattern:60", ""},
+      {"0<Between={To=3}>", MissingKey, "'From'"},
   };
-  for (const auto& [text, expected] : cases) {
-    const auto pattern = Parse(text);
-    EXPECT_EQ(Failure([&] { Match(*pattern, *pattern); }), expected);
+  for (const auto& expected : cases) {
+    const auto pattern = Parse(expected.Pattern);
+    const Common::Error error = Thrown([&] { Match(*pattern, *pattern); });
+    EXPECT_EQ(Describe(error), expected.Error);
+    EXPECT_THAT(MessageOf(error), HasSubstr(expected.InMessage)) << expected.Pattern;
   }
-  EXPECT_THAT(MessageOf(Thrown([] { Match(*Parse("0"), *Parse("0<Unknown=nil>")); })), HasSubstr("'Unknown'"));
 }
 
 TEST(Match, FinalizingTagsEachDatumOutsideArraysWithItself) {
