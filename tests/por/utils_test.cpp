@@ -12,36 +12,44 @@ namespace {
 using namespace Testing;
 
 TEST(Utils, FindTraitsByNameAndValue) {
-  const auto unit = Parse("nil<one='x'<u=1> two=1 two=2>");
-  EXPECT_TRUE(HasAnyTrait(*unit) && HasTrait(*unit, "two") && !HasTrait(*unit, "three"));
-  EXPECT_TRUE(HasTraitWithValue(*unit, "two", *Parse("2")) && !HasTraitWithValue(*unit, "two", *Parse("word:2")));
-  EXPECT_TRUE(HasTraitWithStringValue(*unit, "one", u"x") && !HasTraitWithStringValue(*unit, "two", u""));
+  for (Construction::UnitFactory* factory : Factories()) {
+    const auto unit = Parse("nil<one='x'<u=1> two=1 two=2>", *factory);
+    EXPECT_TRUE(HasAnyTrait(*unit) && HasTrait(*unit, "two") && !HasTrait(*unit, "three"));
+    EXPECT_TRUE(HasTraitWithValue(*unit, "two", *Parse("2")) && !HasTraitWithValue(*unit, "two", *Parse("word:2")));
+    EXPECT_TRUE(HasTraitWithStringValue(*unit, "one", u"x") && !HasTraitWithStringValue(*unit, "two", u""));
 
-  const auto unique = [&](const NameKey& name) {
-    return Outcome([&] { return Show(GetUniqueTraitByName(*unit, name)); });
-  };
-  EXPECT_EQ(unique("one"), "'x'<u=1>");
-  EXPECT_EQ(unique("two"), "fa001c utils:Process:117");
-  EXPECT_EQ(unique("three"), "fa001d utils:GetUniqueTraitByName:845");
+    const auto unique = [&](const NameKey& name) {
+      return Outcome([&] { return Show(GetUniqueTraitByName(*unit, name)); });
+    };
+    EXPECT_EQ(unique("one"), "'x'<u=1>");
+    EXPECT_EQ(unique("two"), "fa001c utils:Process:117");
+    EXPECT_EQ(unique("three"), "fa001d utils:GetUniqueTraitByName:845");
+  }
 }
 
 TEST(Utils, PropertiesNeedAComposite) {
-  const auto unit = Parse("{a={b=1} c=2}");
-  AddProperty(*unit, "a", GetProperty(GetProperty(*unit, "a").GetValue(), "b").GetValue(), Factory());
-  DeletePropertyByName(*unit, "c");
-  DeletePropertyByName(*unit, "absent");
-  EXPECT_EQ(Show(*unit), "{a=1}");
-  const Common::Error missing = Thrown([&] { GetProperty(*unit, "c"); });
-  EXPECT_EQ(Describe(missing), "fa000d utils:CheckPropertyValidity:660");
-  EXPECT_EQ(MessageOf(missing), "The property 'c' is missing.");
+  for (Construction::UnitFactory* factory : Factories()) {
+    const auto unit = Parse("{a={b=1} c=2}", *factory);
+    AddProperty(*unit, "a", GetProperty(GetProperty(*unit, "a").GetValue(), "b").GetValue(), *factory);
+    DeletePropertyByName(*unit, "c");
+    DeletePropertyByName(*unit, "absent");
+    EXPECT_EQ(Show(*unit), "{a=1}");
+    EXPECT_TRUE(HasProperty(*unit, "a") && !HasProperty(*unit, "c"));
+    const Common::Error missing = Thrown([&] { GetProperty(*unit, "c"); });
+    EXPECT_EQ(Describe(missing), "fa000d utils:CheckPropertyValidity:660");
+    EXPECT_EQ(MessageOf(missing), "The property 'c' is missing.");
+    ItemResolver<const View::Property> first;
+    EnumerateProperties(*unit, first);
+    EXPECT_EQ(Show(first.Result->GetValue()), "1");
 
-  const auto array = Parse("[1]");
-  EXPECT_EQ(Failure([&] { HasProperty(*array, "a"); }), TypeMismatch);
-  EXPECT_EQ(Failure([&] { AddProperty(*array, "a", Parse("1"), Factory()); }), TypeMismatch);
-  EXPECT_EQ(Failure([&] { DeletePropertyByName(*array, "a"); }), TypeMismatch);
-  ItemResolver<const View::Property> resolver;
-  EnumerateProperties(*array, resolver);
-  EXPECT_EQ(resolver.Result, nullptr);
+    const auto array = Parse("[1]", *factory);
+    EXPECT_EQ(Failure([&] { HasProperty(*array, "a"); }), TypeMismatch);
+    EXPECT_EQ(Failure([&] { AddProperty(*array, "a", Parse("1"), *factory); }), TypeMismatch);
+    EXPECT_EQ(Failure([&] { DeletePropertyByName(*array, "a"); }), TypeMismatch);
+    ItemResolver<const View::Property> resolver;
+    EnumerateProperties(*array, resolver);
+    EXPECT_EQ(resolver.Result, nullptr);
+  }
 }
 
 TEST(Utils, ArrayAccessPutsUpWithOtherTypes) {

@@ -5,13 +5,14 @@
 #include <utility>
 #include <vector>
 
+#include "enterprise/common/por/composite_value_holder.h"
 #include "enterprise/common/por/copy.h"
 #include "enterprise/common/por/in_memory_unit_factory.h"
 #include "enterprise/common/por/traits_holder.h"
 
 // Units of classes that the library does not know, as an agent's are. Each hands its visitor an adapter
 // that lives only during Accept, so code that keeps what a visit handed over reads a dead stack frame,
-// which the address sanitizer reports. The elements themselves stay while the array holds them.
+// which the address sanitizer reports. Elements and properties stay while their container holds them.
 
 namespace Testing {
 
@@ -102,6 +103,39 @@ private:
   Elements& Held;
 };
 
+/// Hands on every call to the properties of a ForeignUnit, which live in memory.
+class CompositeAdapter final : public Por::Construction::CompositeValue {
+public:
+  using Properties = std::unique_ptr<Por::CompositeValueHolder>;
+
+  explicit CompositeAdapter(Properties& properties) : Held(*properties) {}
+
+  void ForEach(Por::ItemProcessor<const Por::View::Property>& p) const override { Held.ForEach(p); }
+  void ForEach(Por::ItemProcessor<Por::Modification::Property>& p) override { Held.ForEach(p); }
+  void ForEach(Por::ItemProcessor<Por::Construction::Property>& p) override { Held.ForEach(p); }
+
+  bool Find(const Por::NameKey& name, Por::ItemProcessor<const Por::View::Property>& p) const override {
+    return std::as_const(Held).Find(name, p);
+  }
+  bool Find(const Por::NameKey& name, Por::ItemProcessor<Por::Modification::Property>& p) override {
+    return Held.Find(name, p);
+  }
+  bool Find(const Por::NameKey& name, Por::ItemProcessor<Por::Construction::Property>& p) override {
+    return Held.Find(name, p);
+  }
+
+  Por::PropertyIterator<const Por::View::Property> GetIterator() const override {
+    return std::as_const(Held).GetIterator();
+  }
+  Por::PropertyIterator<Por::Construction::Property> GetIterator() override { return Held.GetIterator(); }
+
+  void Set(Por::Construction::PropertyPtr property) override { Held.Set(std::move(property)); }
+  void Remove(const Por::NameKey& name) override { Held.Remove(name); }
+
+private:
+  Por::CompositeValueHolder& Held;
+};
+
 /// A unit that keeps `Stored` and makes an `Adapter` over it for each visit.
 template <typename Stored, typename Adapter>
 class ForeignUnit final : public Por::Construction::Unit {
@@ -129,8 +163,8 @@ private:
   Por::TraitsHolder Traits;
 };
 
-/// Makes its scalars, complex values and arrays of the foreign classes above, the rest in memory, and
-/// notes every unit, trait and property that it makes.
+/// Makes every unit but nil of the foreign classes above, and nil, traits and properties in memory.
+/// Notes every unit, trait and property that it makes.
 class CountingFactory final : public Por::Construction::UnitFactory {
 public:
   using UnitPtr = Por::Construction::UnitPtr;
@@ -143,7 +177,10 @@ public:
   POR_DATA_TYPES(CREATE_FOREIGN)
 #undef CREATE_FOREIGN
   UnitPtr CreateArray() override { return Note(std::make_unique<ForeignUnit<ArrayAdapter::Elements, ArrayAdapter>>()); }
-  UnitPtr CreateComposite() override { return Note(InMemory.CreateComposite()); }
+  UnitPtr CreateComposite() override {
+    return Note(std::make_unique<ForeignUnit<CompositeAdapter::Properties, CompositeAdapter>>(
+        std::make_unique<Por::CompositeValueHolder>()));
+  }
   Por::Construction::TraitPtr CreateTrait(const Por::NameKey& name, UnitPtr value) override {
     return Note(InMemory.CreateTrait(name, std::move(value)));
   }

@@ -10,6 +10,13 @@ namespace {
 
 constexpr Common::SourceFile File{"enterprise/common/por/utils"};
 
+template <typename Property, typename Unit>
+Property* FindPropertyOf(Unit& unit, const NameKey& name) {
+  Property* property = nullptr;
+  WithValue<CompositeTag>(unit, [&](auto& composite) { property = FindProperty(composite, name); });
+  return property;
+}
+
 } // namespace
 
 bool HaveSameType(const View::Unit& left, const View::Unit& right) {
@@ -34,8 +41,10 @@ bool HasTraitWithValue(const View::Unit& unit, const NameKey& name, const View::
 
 bool HasTraitWithStringValue(const View::Unit& unit, const NameKey& name, std::u16string_view value) {
   return ForEachTrait(unit, name, [&](const View::Trait& trait) {
-    const auto* text = FindValue<Common::String>(trait.GetValue());
-    return text && text->Get() == value;
+    bool equal = false;
+    VisitValue<Common::String>(trait.GetValue(),
+                               [&](const View::Value<Common::String>& text) { equal = text.Get() == value; });
+    return equal;
   });
 }
 
@@ -67,9 +76,7 @@ void AddNilTrait(Construction::Unit& unit, const NameKey& name, Construction::Un
 }
 
 void EnumerateProperties(const View::Unit& unit, ItemProcessor<const View::Property>& processor) {
-  if (const View::CompositeValue* composite = FindValue<CompositeTag>(unit)) {
-    composite->ForEach(processor);
-  }
+  VisitValue<CompositeTag>(unit, [&](const View::CompositeValue& composite) { composite.ForEach(processor); });
 }
 
 Construction::Property* CheckPropertyValidity(Construction::Property* property, const NameKey& name) {
@@ -83,11 +90,11 @@ Construction::Property* CheckPropertyValidity(Construction::Property* property, 
 bool HasProperty(const View::Unit& unit, const NameKey& name) { return FindUnitProperty(unit, name) != nullptr; }
 
 const View::Property* FindUnitProperty(const View::Unit& unit, const NameKey& name) {
-  return FindProperty(GetValue<CompositeTag>(unit), name);
+  return FindPropertyOf<const View::Property>(unit, name);
 }
 
 Construction::Property* FindUnitProperty(Construction::Unit& unit, const NameKey& name) {
-  return FindProperty(GetValue<CompositeTag>(unit), name);
+  return FindPropertyOf<Construction::Property>(unit, name);
 }
 
 Construction::Property& GetProperty(Construction::Unit& unit, const NameKey& name) {
@@ -95,7 +102,7 @@ Construction::Property& GetProperty(Construction::Unit& unit, const NameKey& nam
 }
 
 void AddProperty(Construction::Unit& unit, Construction::PropertyPtr property) {
-  GetValue<CompositeTag>(unit).Set(std::move(property));
+  WithValue<CompositeTag>(unit, [&](Construction::CompositeValue& composite) { composite.Set(std::move(property)); });
 }
 
 void AddProperty(Construction::Unit& unit, const NameKey& name, Construction::UnitPtr value,
@@ -108,6 +115,8 @@ void AddProperty(Construction::Unit& unit, const NameKey& name, const View::Unit
   AddProperty(unit, name, CopyUnit(value, factory), factory);
 }
 
-void DeletePropertyByName(Construction::Unit& unit, const NameKey& name) { GetValue<CompositeTag>(unit).Remove(name); }
+void DeletePropertyByName(Construction::Unit& unit, const NameKey& name) {
+  WithValue<CompositeTag>(unit, [&](Construction::CompositeValue& composite) { composite.Remove(name); });
+}
 
 } // namespace Por::Util
