@@ -132,14 +132,16 @@ TEST(Path, PutTakesAUnitFromTheTreeItself) {
 }
 
 TEST(Path, RemovesOnlyProperties) {
-  const auto root = Parse("{a={b=1 c=2} arr=[3] x..={y=4}}");
-  for (const char16_t* path : {u".a.b", u".a.absent", u".absent.b", u""}) {
-    RemoveUnitAtPath(*root, path);
+  for (Construction::UnitFactory* factory : Factories()) {
+    const auto root = Parse("{a={b=1 c=2} arr=[3] x..={y=4}}", *factory);
+    for (const char16_t* path : {u".a.b", u".a.absent", u".absent.b", u""}) {
+      RemoveUnitAtPath(*root, path);
+    }
+    EXPECT_EQ(Failure([&] { RemoveUnitAtPath(*root, u".arr.0"); }), TypeMismatch);
+    // Read from the front the path is x.. and y; read from the back it is x and ..y.
+    EXPECT_EQ(Failure([&] { RemoveUnitAtPath(*root, u".x...y"); }), "fa001b path_utils:CheckBranchValidity:332");
+    EXPECT_EQ(Show(*root), "{a={c=2} arr=[3] x..={y=4}}");
   }
-  EXPECT_EQ(Failure([&] { RemoveUnitAtPath(*root, u".arr.0"); }), TypeMismatch);
-  // Read from the front the path is x.. and y; read from the back it is x and ..y.
-  EXPECT_EQ(Failure([&] { RemoveUnitAtPath(*root, u".x...y"); }), "fa001b path_utils:CheckBranchValidity:332");
-  EXPECT_EQ(Show(*root), "{a={c=2} arr=[3] x..={y=4}}");
 }
 
 TEST(Path, EnumeratesTheUnitsThatCarryATrait) {

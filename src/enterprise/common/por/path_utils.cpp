@@ -49,7 +49,7 @@ Unit* ResolvePathElements(std::u16string_view path, Unit* unit) {
 }
 
 struct PropertyLocation {
-  Construction::CompositeValue* Parent = nullptr;
+  Construction::Unit* Parent = nullptr; ///< A composite.
   NameKey Name;
 };
 
@@ -62,7 +62,11 @@ PropertyLocation LocateProperty(Construction::Unit& root, Common::String path) {
   if (name.IsEmpty()) {
     return {};
   }
-  return {&GetValue<CompositeTag>(*CheckBranchValidity(FindUnitAtPath(path, &root), path)), std::move(name)};
+  Construction::Unit* parent = CheckBranchValidity(FindUnitAtPath(path, &root), path);
+  if (!IsCompositeUnit(*parent)) {
+    throw MakeTypeMismatchError(ValueType::Composite, GetValueTypeIndex(*parent));
+  }
+  return {parent, std::move(name)};
 }
 
 /// Follows a path as far as the tree has it, and builds the rest as a branch apart. Only the last step
@@ -162,7 +166,7 @@ Construction::Unit* CheckBranchValidity(Construction::Unit* unit, const Common::
 
 void RemoveUnitAtPath(Construction::Unit& root, const Common::String& path) {
   if (const PropertyLocation location = LocateProperty(root, path); location.Parent) {
-    location.Parent->Remove(location.Name);
+    DeletePropertyByName(*location.Parent, location.Name);
   }
 }
 
