@@ -22,11 +22,12 @@
 // - The longer contract: a unit, property or trait that a tree holds stays valid until that part of the
 //   tree is replaced or removed, and so does the value of a unit that was visited. The in-memory units
 //   keep it. Its first half is needed by what returns a pointer or a reference to a unit, property or
-//   trait, and by what uses one: GetElement, FindProperty, FindEqualTrait, GetArrayElement, the path
-//   resolvers, and the walks, equality and comparison, which pair the items of two containers. Both
-//   halves are needed by FindValue, GetValue and GetDatum, and by what is built on them: GetArrayValue,
-//   the property utilities, the tree-wide helpers, the trait paths, the data accessors, the unit
-//   handles, the accumulator, the pattern matcher and the serializer's nodes.
+//   trait, and by what uses one: GetElement, FindProperty, FindEqualTrait, GetArrayElement, the trait
+//   and property utilities, the path resolvers, placing and removing units at a path, and the walks,
+//   equality and comparison, which pair the items of two containers. Both halves are needed by
+//   FindValue, GetValue and GetDatum, and by what is built on them: GetArrayValue, the tree-wide
+//   helpers, the trait paths, the data accessors, the iterator of ConstUnit, the accumulator, the
+//   pattern matcher and the serializer's nodes.
 
 namespace Por {
 namespace Detail {
