@@ -51,7 +51,7 @@ TEST(ItemKey, ParsesTags) {
       {"#" + G + "{{{x}}}", {"G={x}"}},
       {"#name{v}", {"nil=v"}},
       {"#" + G + "{abc", {"G=abc"}},
-      {"#name}#" + G + "{v}#", {"nil=v", "nil="}},
+      {"#name}#" + G + "{v}#", {"nil=v", "G=v", "nil="}},
       {"#name}x{v}", {"nil=v"}},
       {"#na#me{v}", {"nil=v"}},
       {"#" + G + "x}{v}", {"G=v"}},

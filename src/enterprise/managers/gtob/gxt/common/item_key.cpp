@@ -31,7 +31,9 @@ std::string CollapseDoubledSpecialChars(std::string_view text) {
 void ParseKeyTags(std::string_view text, ItemKeyTagConsumer& consumer) {
   for (std::size_t mark = FindTagSeparator(text, '#', 0); mark < text.size();) {
     // A name runs to its first brace, which is never half of a pair, since a name holds no special
-    // character. A name without a brace runs to the end of the text and has no value.
+    // character. A name without a brace runs to the end of the text and has no value. The next tag is
+    // looked for from the first closing brace after the '#', even when a malformed name holds it.
+    const std::size_t closing = FindTagSeparator(text, '}', mark);
     const std::size_t nameEnd = std::min(text.find('{', mark + 1), text.size());
     const std::size_t valueStart = std::min(nameEnd + 1, text.size());
     const std::size_t valueEnd = FindTagSeparator(text, '}', valueStart);
@@ -41,7 +43,7 @@ void ParseKeyTags(std::string_view text, ItemKeyTagConsumer& consumer) {
     if (consumer.ConsumeTag({id, CollapseDoubledSpecialChars(text.substr(valueStart, valueEnd - valueStart))})) {
       return;
     }
-    mark = FindTagSeparator(text, '#', valueEnd);
+    mark = FindTagSeparator(text, '#', closing);
   }
 }
 
