@@ -15,8 +15,8 @@ namespace Gtob::Gct {
 /// selections stand in front of it, hold no state and may be called from any number of threads at once.
 class Selection : public Common::NonCopyable {
 public:
-  /// Completes `handler` exactly once, on any thread, possibly before returning. The job serves only to
-  /// cancel: dropping it changes nothing.
+  /// Completes `handler` exactly once, on any thread, possibly before returning. The selection must live
+  /// until then. The job serves only to cancel: dropping it changes nothing.
   virtual std::shared_ptr<Async::Job> Include(const Gxt::ItemKey& key,
                                               const std::shared_ptr<const Por::View::Unit>& attributes,
                                               Async::ActionHandler& handler) = 0;
