@@ -169,6 +169,29 @@ TEST_F(Synchronization, BusyPassDoesNotHoldUpTheNextOne) {
   }
 }
 
+TEST_F(Synchronization, BusyPassAfterTheTickOfItsLoopDoesNotHoldUpTheNextOne) {
+  // The first pass arms the loop's metronome, which ticks during the second while no pass is pending.
+  RecordingHandler thirdRan;
+  const auto passes = std::make_shared<Passes>();
+  passes->First = [&] { passes->Schedule(); };
+  passes->Later = [&] {
+    if (passes->Count == 2) {
+      // A wait of the same period that begins later ends after the tick of the loop.
+      RecordingHandler tick;
+      GetService()->GetMetronomeProvider()->GetMetronome(60)->WaitTick(tick);
+      EXPECT_EQ(tick.Wait(), Success);
+      passes->Schedule();
+      EXPECT_EQ(thirdRan.Wait(), Success);
+    } else {
+      thirdRan.Completed(Success);
+    }
+  };
+  passes->Schedule();
+  Agent::DrainAsyncService();
+  EXPECT_EQ(passes->Count, 3);
+  EXPECT_EQ(passes.use_count(), 1);
+}
+
 TEST_F(Synchronization, SuspendedLoopStaysOnItsThread) {
   // The loop's callback inherits the suspension of the thread's chain.
   std::string log;

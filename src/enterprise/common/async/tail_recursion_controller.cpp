@@ -15,10 +15,13 @@ class TailRecursionController::ProcessingDetachment final : public Synchronizati
 public:
   explicit ProcessingDetachment(TailRecursionController& controller) : Controller(controller) {}
 
-  /// Only on the thread of the loop. Later calls do nothing.
-  void Arm() noexcept {
+  /// For a request from inside a pass, on the thread of the loop. Once the tick has come, and found no pass to
+  /// hand over, a new request goes to the service at once, so that the running pass does not hold it up.
+  void Request(bool fresh) noexcept {
     if (!std::exchange(Armed, true)) {
       StartMetronome();
+    } else if (fresh && HasTicked()) {
+      Detach();
     }
   }
 
@@ -40,16 +43,17 @@ bool TailRecursionController::Schedule() {
   const std::shared_ptr<void> owner = KeepAlive();
   ProcessingDetachment* loop = nullptr;
   bool reentered = false;
+  bool fresh = false;
   {
     const Common::ScopedLock lock(StateLock);
     reentered = Owner == pthread_self();
     loop = reentered ? Current : nullptr;
-    Pending = true;
+    fresh = !std::exchange(Pending, true);
   }
   if (!reentered) {
     ProcessLoop();
   } else if (loop) {
-    loop->Arm();
+    loop->Request(fresh);
   }
   return !reentered;
 }
