@@ -1,5 +1,8 @@
 #include "enterprise/serialize/obscurer.h"
 
+#include <latch>
+#include <thread>
+
 #include <gmock/gmock.h>
 
 #define OPENSSL_SUPPRESS_DEPRECATED
@@ -84,6 +87,26 @@ TEST_F(ObscurerKey, InvalidValueFailsEveryOperationAndIsNotShown) {
       }
     });
   }
+}
+
+// The cipher is set up on first use, which these threads share.
+TEST(Obscurer, ThreadsAgreeFromTheFirstUseOn) {
+  EXPECT_IN_FRESH_PROCESS({
+    const auto obscurer = CreateObscurer();
+    const String expected = Base64Of(EncryptWithOpenSsl("7C41E9B05D2A86F3", BytesOf(u"5Kd09Tz3Wb7secret")));
+    std::latch start(8);
+    std::vector<String> results(8);
+    {
+      std::vector<std::jthread> threads;
+      for (String& result : results) {
+        threads.emplace_back([&] {
+          start.arrive_and_wait();
+          result = obscurer->ObscureText(u"secret");
+        });
+      }
+    }
+    EXPECT_THAT(results, testing::Each(expected));
+  });
 }
 
 TEST(Obscurer, ReadsWhatPeersMayWriteAndNothingInvalid) {

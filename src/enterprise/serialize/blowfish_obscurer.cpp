@@ -49,9 +49,16 @@ const std::optional<Key>& GetConfiguredKey() noexcept {
   return key;
 }
 
-Bytes ApplyCipher(const Key& key, Bytes bytes, Direction direction) {
+/// The cipher under the configured key, which must be valid. Setting up its schedule takes 521 block
+/// encryptions, so it is done once, on first use; afterwards it is only read, and every thread may share it.
+const Blowfish& GetConfiguredCipher() noexcept {
+  static const Blowfish cipher(*GetConfiguredKey());
+  return cipher;
+}
+
+Bytes ApplyCipher(const Blowfish& cipher, Bytes bytes, Direction direction) {
   if (!bytes.empty()) {
-    Blowfish(key).ApplyCfb64(bytes, InitializationVector, direction);
+    cipher.ApplyCfb64(bytes, InitializationVector, direction);
   }
   return bytes;
 }
@@ -83,35 +90,35 @@ class BlowfishObscurer final : public Obscurer {
 public:
   Common::String ObscureText(const Common::String& text) const override {
     Bytes plain = ToLittleEndian(Common::String(TextPrefix) + text);
-    return Common::WidenNarrowText(EncodeBase64(ApplyCipher(GetKey(), std::move(plain), Direction::Encrypt)));
+    return Common::WidenNarrowText(EncodeBase64(ApplyCipher(GetCipher(), std::move(plain), Direction::Encrypt)));
   }
 
   /// Stored texts and peers may rely on two liberties: a character counts by its low byte, and the
   /// prefix is dropped without being compared.
   Common::String UnobscureText(const Common::String& obscured) const override {
-    const Key& key = GetKey();
+    const Blowfish& cipher = GetCipher();
     constexpr std::size_t prefixSize = 2 * TextPrefix.size();
     std::optional<Bytes> encrypted = DecodeBase64(LowBytes(obscured));
     if (!encrypted || encrypted->size() % 2 != 0 || encrypted->size() <= prefixSize) {
       return {};
     }
-    const Bytes plain = ApplyCipher(key, std::move(*encrypted), Direction::Decrypt);
+    const Bytes plain = ApplyCipher(cipher, std::move(*encrypted), Direction::Decrypt);
     return FromLittleEndian(std::span(plain).subspan(prefixSize));
   }
 
-  Bytes ObscureBytes(const Bytes& bytes) const override { return ApplyCipher(GetKey(), bytes, Direction::Encrypt); }
+  Bytes ObscureBytes(const Bytes& bytes) const override { return ApplyCipher(GetCipher(), bytes, Direction::Encrypt); }
 
   Bytes UnobscureBytes(const Bytes& obscured) const override {
-    return ApplyCipher(GetKey(), obscured, Direction::Decrypt);
+    return ApplyCipher(GetCipher(), obscured, Direction::Decrypt);
   }
 
 private:
-  const Key& GetKey() const {
+  const Blowfish& GetCipher() const {
     if (!ConfiguredKey) {
       throw Common::Error(Code::InvalidKey, "QUENDAL_OBSCURER_KEY must be 16 ASCII letters and digits.",
                           File.Site("GetKey", 30));
     }
-    return *ConfiguredKey;
+    return GetConfiguredCipher();
   }
 
   const std::optional<Key>& ConfiguredKey = GetConfiguredKey();
