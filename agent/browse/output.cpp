@@ -1,8 +1,12 @@
 #include "agent/browse/output.h"
 
 #include <array>
+#include <charconv>
+#include <concepts>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <limits>
 
 #include "agent/browse/attributes.h"
 #include "agent/vfs/names.h"
@@ -10,12 +14,38 @@
 namespace Agent {
 namespace {
 
-/// ISO 8601, in UTC. A time beyond the calendar stays a number.
-std::string FormatTime(std::time_t time) {
-  std::tm fields{};
-  std::array<char, 32> text{};
-  const bool written = gmtime_r(&time, &fields) && std::strftime(text.data(), text.size(), "%FT%TZ", &fields) != 0;
-  return written ? text.data() : std::to_string(time);
+/// A day of the proleptic Gregorian calendar.
+struct Date {
+  std::int64_t Year;
+  unsigned Month;
+  unsigned Day;
+};
+
+/// From the days since 1970-01-01. The calendar repeats every 400 years, which are 146097 days; a year
+/// here starts on the 1st of March, so that the leap day comes last.
+Date DateFromDays(std::int64_t days) {
+  constexpr std::int64_t EraDays = 146097;
+  days += 719468; // from 0000-03-01
+  const std::int64_t era = (days >= 0 ? days : days - (EraDays - 1)) / EraDays;
+  const auto dayOfEra = static_cast<unsigned>(days - era * EraDays);
+  const unsigned yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const unsigned monthFromMarch = (5 * dayOfYear + 2) / 153;
+  const unsigned month = monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9;
+  return {era * 400 + yearOfEra + (month <= 2 ? 1 : 0), month, dayOfYear - (153 * monthFromMarch + 2) / 5 + 1};
+}
+
+void AppendNumber(std::string& text, std::integral auto number) {
+  std::array<char, 24> digits{};
+  char* end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
+  text.append(digits.data(), end);
+}
+
+/// Writes the two digits of a number below 100 at `out` and returns the place after them.
+char* WriteTwoDigits(char* out, unsigned number) {
+  *out++ = static_cast<char>('0' + number / 10);
+  *out++ = static_cast<char>('0' + number % 10);
+  return out;
 }
 
 std::string FormatChain(const Common::Error& error) {
@@ -30,14 +60,45 @@ std::string FormatChain(const Common::Error& error) {
 
 } // namespace
 
+void AppendTime(std::string& text, std::time_t time) {
+  constexpr std::int64_t DaySeconds = 86400;
+  const std::int64_t remainder = time % DaySeconds;
+  const std::int64_t days = time / DaySeconds - (remainder < 0 ? 1 : 0);
+  const auto seconds = static_cast<unsigned>(remainder < 0 ? remainder + DaySeconds : remainder);
+  const Date date = DateFromDays(days);
+  if (date.Year - 1900 < std::numeric_limits<int>::min() || date.Year - 1900 > std::numeric_limits<int>::max()) {
+    AppendNumber(text, time);
+    return;
+  }
+  AppendNumber(text, static_cast<int>(date.Year));
+  std::array<char, 16> rest{}; // -MM-DDTHH:MM:SSZ
+  char* out = rest.data();
+  *out++ = '-';
+  out = WriteTwoDigits(out, date.Month);
+  *out++ = '-';
+  out = WriteTwoDigits(out, date.Day);
+  *out++ = 'T';
+  out = WriteTwoDigits(out, seconds / 3600);
+  *out++ = ':';
+  out = WriteTwoDigits(out, seconds / 60 % 60);
+  *out++ = ':';
+  out = WriteTwoDigits(out, seconds % 60);
+  *out = 'Z';
+  text.append(rest.data(), rest.size());
+}
+
 std::string_view GetShortType(std::string_view type) { return type.substr(type.rfind(':') + 1); }
 
 std::string FormatItemLine(const Gtob::Gxt::Item& item) {
   const auto attributes = item.GetData();
-  std::string line(GetShortType(item.GetKey().GetType()));
-  line.append("\t").append(std::to_string(GetAttribute<unsigned long long>(attributes.get(), "Size")));
-  line.append("\t").append(FormatTime(GetAttribute<long long>(attributes.get(), "ModificationTime")));
-  line.append("\t").append(EscapeForDisplay(item.GetDisplayName()));
+  std::string line;
+  line.reserve(64);
+  line.append(GetShortType(item.GetKey().GetType())).append(1, '\t');
+  AppendNumber(line, GetAttribute<unsigned long long>(attributes.get(), "Size"));
+  line += '\t';
+  AppendTime(line, GetAttribute<long long>(attributes.get(), "ModificationTime"));
+  line += '\t';
+  line += EscapeForDisplay(item.GetDisplayName());
   return line;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ctime>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,10 @@ namespace Agent {
 
 /// An item type without its namespaces: root, host, share, dir or file.
 std::string_view GetShortType(std::string_view type);
+
+/// ISO 8601, in UTC, as gmtime_r and strftime's "%FT%TZ" give it. A time beyond their calendar, whose
+/// year less 1900 is no int, stays a number; as there, the year is written as an int.
+void AppendTime(std::string& text, std::time_t time);
 
 /// Type, size, time and display name, separated by tabs.
 std::string FormatItemLine(const Gtob::Gxt::Item& item);

@@ -69,9 +69,13 @@ std::string BytesFromText(std::u16string_view text) {
 
 std::string EscapeForDisplay(std::u16string_view text) {
   std::string out;
+  out.reserve(text.size());
   ForEachCharacter(text, [&](Character character) {
     const char16_t unit = character[0];
-    if (const std::size_t named = std::u16string_view(u"\t\n\r\\").find(unit); named != std::u16string_view::npos) {
+    if (unit >= 0x20 && unit < 0x7F && unit != u'\\') {
+      out += static_cast<char>(unit);
+    } else if (const std::size_t named = std::u16string_view(u"\t\n\r\\").find(unit);
+               named != std::u16string_view::npos) {
       out += {'\\', "tnr\\"[named]};
     } else if (unit < 0x20 || (unit >= 0x7F && unit < 0xA0) || IsLoneSurrogate(character)) {
       AppendEscaped(out, character);

@@ -1,5 +1,11 @@
+#include <array>
+#include <climits>
+#include <ctime>
+#include <random>
+
 #include <gmock/gmock.h>
 
+#include "agent/browse/output.h"
 #include "agent/vfs/nfs_vfs.h"
 #include "agent/vfs/paths.h"
 #include "tests/support/errors.h"
@@ -37,6 +43,44 @@ TEST(Command, BadArgumentsExitWithTwo) {
     command.insert(command.begin(), BROWSE_PATH);
     const ProgramResult result = RunProgram(command);
     EXPECT_TRUE(result.ExitCode == 2 && !result.Errors.empty()) << testing::PrintToString(command);
+  }
+}
+
+// What the listing printed when the C library wrote its times.
+std::string TimeByTheCLibrary(std::time_t time) {
+  std::tm fields{};
+  std::array<char, 32> text{};
+  const bool written = gmtime_r(&time, &fields) && std::strftime(text.data(), text.size(), "%FT%TZ", &fields) != 0;
+  return written ? text.data() : std::to_string(time);
+}
+
+TEST(Command, WritesTimesAsTheCLibraryDoes) {
+  // Leap days, the years 0 and -1, five digits, and both ends of the calendar and of the type.
+  std::vector<std::time_t> times = {0,
+                                    -1,
+                                    951782400,
+                                    951868799,
+                                    4107542400,
+                                    -62167219200,
+                                    -62167219201,
+                                    -62162035201,
+                                    253402300800,
+                                    67767976233532799,
+                                    67768036191676799,
+                                    67768036191676800,
+                                    -67768040609740800,
+                                    -67768040609740801,
+                                    LLONG_MIN,
+                                    LLONG_MAX};
+  std::mt19937_64 random(15);
+  for (const std::time_t range : {std::time_t{1} << 36, std::time_t{1} << 46, std::time_t{LLONG_MAX}}) {
+    std::uniform_int_distribution<std::time_t> pick(-range, range);
+    std::generate_n(std::back_inserter(times), 20'000, [&] { return pick(random); });
+  }
+  for (const std::time_t time : times) {
+    std::string text = "\t";
+    Agent::AppendTime(text, time);
+    ASSERT_EQ(text, "\t" + TimeByTheCLibrary(time)) << time;
   }
 }
 
