@@ -48,13 +48,17 @@ Common::String TextFromBytes(std::string_view bytes) {
   Common::String character;
   while (!bytes.empty()) {
     const auto lead = static_cast<unsigned char>(bytes[0]);
+    if (lead < 0x80) {
+      text += static_cast<char16_t>(lead);
+      bytes.remove_prefix(1);
+      continue;
+    }
     const std::string_view sequence = bytes.substr(0, static_cast<std::size_t>(std::countl_one(lead)));
-    if (lead >= 0x80 && Common::Utf8ToUtf16(character, sequence.data(), sequence.size()) &&
-        !IsLoneSurrogate(character)) {
+    if (Common::Utf8ToUtf16(character, sequence.data(), sequence.size()) && !IsLoneSurrogate(character)) {
       text += character;
       bytes.remove_prefix(sequence.size());
     } else {
-      text += static_cast<char16_t>(lead < 0x80 ? lead : StrayByteBase + lead);
+      text += static_cast<char16_t>(StrayByteBase + lead);
       bytes.remove_prefix(1);
     }
   }

@@ -37,6 +37,8 @@ void TraitsHolder::Add(Construction::TraitPtr trait) {
   }
   if (!List) {
     List = std::make_unique<OwnedList<View::Trait>>();
+    // A unit that has traits mostly has one or two, as a key's unit or a list's.
+    List->reserve(2);
   }
   // NaN is unordered, so a binary search among the values could neither find a twin nor rule one out.
   const auto [first, last] = FindNamed(*List, trait->GetName());

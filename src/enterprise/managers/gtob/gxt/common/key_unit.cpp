@@ -7,32 +7,41 @@ namespace {
 
 constexpr char16_t ItemKeyClassName[] = u"Gtob::Gxt::ItemKey";
 
-class ContextSerializer final : public ItemKeyTagConsumer {
+/// Collects the tags in the form in which they are written.
+class TagCollector final : public ItemKeyTagConsumer {
 public:
-  ContextSerializer(Por::Construction::Unit& unit, Por::Construction::UnitFactory& factory)
-      : Unit(unit), Factory(factory) {}
+  explicit TagCollector(std::vector<KeyContextTexts::Tag>& tags) : Tags(tags) {}
 
   bool ConsumeTag(const ItemKeyTag& tag) override {
-    Por::Util::AddProperty(Unit, Por::NameKey(Common::GuidToString(tag.GetId())),
-                           Factory.CreateString(Common::WidenNarrowText(tag.GetValue())), Factory);
+    Tags.push_back({Por::NameKey(Common::GuidToString(tag.GetId())), Common::WidenNarrowText(tag.GetValue())});
     return false;
   }
 
 private:
-  Por::Construction::Unit& Unit;
-  Por::Construction::UnitFactory& Factory;
+  std::vector<KeyContextTexts::Tag>& Tags;
 };
 
 } // namespace
 
 Por::Construction::UnitPtr SerializeKeyContext(const ItemKey& key, Por::Construction::UnitFactory& factory) {
-  auto unit = factory.CreateComposite();
-  Por::Util::AddProperty(*unit, "ItemType", factory.CreateString(Common::WidenNarrowText(key.GetType())), factory);
-  Por::Util::AddProperty(*unit, "LocalID", factory.CreateString(key.GetID().ToString()), factory);
-  Por::Util::AddNilTrait(*unit, "PrimaryKey", factory);
-  Por::Util::AddTrait(*unit, "Is", factory.CreateString(ItemKeyClassName), factory);
-  ContextSerializer tags(*unit, factory);
+  return KeyContextTexts(key).Serialize(factory);
+}
+
+KeyContextTexts::KeyContextTexts(const ItemKey& key)
+    : ClassName(ItemKeyClassName), Type(Common::WidenNarrowText(key.GetType())), LocalID(key.GetID().ToString()) {
+  TagCollector tags(Tags);
   key.ForEachTag(tags);
+}
+
+Por::Construction::UnitPtr KeyContextTexts::Serialize(Por::Construction::UnitFactory& factory) const {
+  auto unit = factory.CreateComposite();
+  Por::Util::AddProperty(*unit, "ItemType", factory.CreateString(Type), factory);
+  Por::Util::AddProperty(*unit, "LocalID", factory.CreateString(LocalID), factory);
+  Por::Util::AddNilTrait(*unit, "PrimaryKey", factory);
+  Por::Util::AddTrait(*unit, "Is", factory.CreateString(ClassName), factory);
+  for (const Tag& tag : Tags) {
+    Por::Util::AddProperty(*unit, tag.Name, factory.CreateString(tag.Value), factory);
+  }
   return unit;
 }
 

@@ -5,6 +5,7 @@
 
 #include "enterprise/common/por/unit_factory.h"
 #include "enterprise/common/runtime/component_registry.h"
+#include "enterprise/managers/gtob/gxt/common/key_unit.h"
 #include "enterprise/managers/gtob/gxt/item_key.h"
 #include "enterprise/managers/gtob/providers/common/item_attribute_builder.h"
 
@@ -15,13 +16,15 @@ class MachineIDAttributeBuilder final : public Gtob::Gct::ItemAttributeBuilder {
 public:
   /// `factory` is not owned.
   MachineIDAttributeBuilder(Por::Construction::UnitFactory* factory, Gtob::Gxt::ItemKey machineKey)
-      : Factory(factory), MachineKey(std::move(machineKey)) {}
+      : Factory(factory), MachineKey(std::move(machineKey)), MachineKeyTexts(MachineKey) {}
 
   void Build(Por::Construction::Unit& attributes) const override;
 
 private:
   Por::Construction::UnitFactory* const Factory;
   const Gtob::Gxt::ItemKey MachineKey;
+  /// The same for every item, so made once.
+  const Gtob::Gxt::KeyContextTexts MachineKeyTexts;
 };
 
 class ItemAttributeBuilderFactory : public Common::NonCopyable {

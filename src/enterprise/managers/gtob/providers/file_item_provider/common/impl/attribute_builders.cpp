@@ -6,7 +6,7 @@
 namespace GctFileItemProvider {
 
 void MachineIDAttributeBuilder::Build(Por::Construction::Unit& attributes) const {
-  Por::Util::AddProperty(attributes, "MachineID", Gtob::Gxt::SerializeKeyContext(MachineKey, *Factory), *Factory);
+  Por::Util::AddProperty(attributes, "MachineID", MachineKeyTexts.Serialize(*Factory), *Factory);
 }
 
 std::shared_ptr<Gtob::Gct::ItemAttributeBuilder>

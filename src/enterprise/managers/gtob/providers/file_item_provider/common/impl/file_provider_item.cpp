@@ -30,6 +30,18 @@ public:
   }
 };
 
+/// The names of the entry properties that are read, made once rather than for every item.
+struct PropertyNames {
+  std::string ModificationTime = "ModificationTime";
+  std::string Size = "Size";
+  std::string VolumeLabel = "volume_label";
+};
+
+const PropertyNames& GetPropertyNames() {
+  static const PropertyNames names;
+  return names;
+}
+
 /// An entry's properties. One that is missing, of another type or unreadable has its default value.
 class EntryProperties {
 public:
@@ -82,9 +94,10 @@ UnitPtr FillFileItemAttributes(const FileItemContext& context, const Gxt::ItemKe
   };
 
   const EntryProperties properties(entry);
-  add("ModificationTime", factory.CreateSQWord(properties.GetTimeProperty("ModificationTime")));
-  add("Size", factory.CreateQWord(properties.GetUnsignedProperty("Size")));
-  if (const String label = properties.GetTextProperty("volume_label"); !label.empty()) {
+  const PropertyNames& names = GetPropertyNames();
+  add("ModificationTime", factory.CreateSQWord(properties.GetTimeProperty(names.ModificationTime)));
+  add("Size", factory.CreateQWord(properties.GetUnsignedProperty(names.Size)));
+  if (const String label = properties.GetTextProperty(names.VolumeLabel); !label.empty()) {
     add("VolumeLabel", factory.CreateString(label));
   }
   if (std::uint32_t kind = 0; entry.GetKind(kind).Succeeded()) {
