@@ -129,11 +129,12 @@ TEST(Allocation, TypeMismatchWithoutMemoryIsTheOutOfMemoryError) {
 TEST(Allocation, OnlyUnitsPropertiesAndOneListCostMemory) {
   const std::size_t before = CountAllocations();
   const UnitPtr unit = Factory().CreateComposite();
+  // The first eight properties fit in the composite itself, so the list is made once, for the ninth.
   for (const NameKey& name :
-       std::array<NameKey, 7>{"a", "b", "c", "d", "e", "f", "a name too long for a string object"}) {
+       std::array<NameKey, 9>{"a", "b", "c", "d", "e", "f", "g", "h", "a name too long for a string object"}) {
     Util::AddProperty(*unit, name, Factory().CreateQWord(1), Factory());
   }
-  EXPECT_EQ(CountAllocations() - before, 2 + 7 * 2U);
+  EXPECT_EQ(CountAllocations() - before, 2 + 9 * 2U);
 
   const UnitPtr left = Parse(Rich);
   const UnitPtr right = Parse(Rich);

@@ -46,7 +46,8 @@ public:
 private:
   Construction::Unit& At(std::uint64_t index) const;
 
-  OwnedList<Construction::Unit> Elements;
+  /// Most arrays are lists of a text or two.
+  OwnedList<Construction::Unit, 2> Elements;
 };
 
 } // namespace Por

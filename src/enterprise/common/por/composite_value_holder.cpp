@@ -9,13 +9,10 @@ namespace {
 
 constexpr Common::SourceFile File{"enterprise/common/por/composite_value_holder"};
 
-/// Enough for the attributes of an item, whose list then never has to grow.
-constexpr std::size_t InitialCapacity = 8;
-
 template <typename Property>
 class IteratorState final : public PropertyIterator<Property>::State {
 public:
-  explicit IteratorState(const OwnedList<Construction::Property>& properties) : Properties(properties) {}
+  explicit IteratorState(const CompositeValueHolder::PropertyList& properties) : Properties(properties) {}
 
   Property* GetCurrent() const override { return Index < Properties.size() ? Properties[Index].get() : nullptr; }
 
@@ -27,11 +24,11 @@ public:
 
 private:
   std::size_t Index = 0;
-  const OwnedList<Construction::Property>& Properties;
+  const CompositeValueHolder::PropertyList& Properties;
 };
 
 template <typename Property>
-PropertyIterator<Property> MakeIterator(const OwnedList<Construction::Property>& properties) {
+PropertyIterator<Property> MakeIterator(const CompositeValueHolder::PropertyList& properties) {
   return PropertyIterator<Property>(std::make_shared<IteratorState<Property>>(properties));
 }
 
@@ -53,7 +50,6 @@ void CompositeValueHolder::Set(Construction::PropertyPtr property) {
   if (place.Taken) {
     Properties[place.Index] = std::move(property);
   } else {
-    Properties.reserve(InitialCapacity);
     Properties.insert(Properties.begin() + static_cast<std::ptrdiff_t>(place.Index), std::move(property));
   }
 }

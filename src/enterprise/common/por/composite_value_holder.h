@@ -7,6 +7,9 @@ namespace Por {
 
 class CompositeValueHolder final : public Construction::CompositeValue {
 public:
+  /// Sorted by name. Enough for the attributes of an item, whose list then never has to grow.
+  using PropertyList = OwnedList<Construction::Property, 8>;
+
   void ForEach(ItemProcessor<const View::Property>& p) const override { ProcessEach(Properties, p); }
   void ForEach(ItemProcessor<Modification::Property>& p) override { ProcessEach(Properties, p); }
   void ForEach(ItemProcessor<Construction::Property>& p) override { ProcessEach(Properties, p); }
@@ -39,7 +42,7 @@ private:
     return place.Taken;
   }
 
-  OwnedList<Construction::Property> Properties; ///< Sorted by name.
+  PropertyList Properties;
 };
 
 } // namespace Por

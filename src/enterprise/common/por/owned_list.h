@@ -1,8 +1,10 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <memory>
-#include <vector>
+
+#include <boost/container/small_vector.hpp>
 
 #include "enterprise/common/por/item_processor.h"
 #include "enterprise/common/por/name_key.h"
@@ -11,8 +13,9 @@
 
 namespace Por {
 
-template <typename Item>
-using OwnedList = std::vector<std::unique_ptr<Item>>;
+/// The first `InlineCount` pointers lie in the holder itself, so that a short list allocates nothing.
+template <typename Item, std::size_t InlineCount>
+using OwnedList = boost::container::small_vector<std::unique_ptr<Item>, InlineCount>;
 
 /// The projection by which lists of traits and of properties are sorted.
 inline constexpr auto NameOf = [](const auto& item) -> const NameKey& { return item->GetName(); };

@@ -1,6 +1,6 @@
 #include "enterprise/common/por/traits_holder.h"
 
-#include <span>
+#include <ranges>
 
 #include "enterprise/common/por/compare.h"
 #include "enterprise/common/por/equality.h"
@@ -11,53 +11,40 @@ namespace {
 
 constexpr Common::SourceFile File{"enterprise/common/por/traits_holder"};
 
-auto FindNamed(OwnedList<View::Trait>& list, const NameKey& name) {
+template <typename List>
+auto FindNamed(List& list, const NameKey& name) {
   const auto first = std::ranges::lower_bound(list, name, {}, NameOf);
   return std::pair(first, std::ranges::upper_bound(first, list.end(), name, {}, NameOf));
 }
 
 } // namespace
 
-void TraitsHolder::ForEach(ItemProcessor<const View::Trait>& processor) const {
-  if (List) {
-    ProcessEach(*List, processor);
-  }
-}
+void TraitsHolder::ForEach(ItemProcessor<const View::Trait>& processor) const { ProcessEach(List, processor); }
 
 void TraitsHolder::ForEachNamed(const NameKey& name, ItemProcessor<const View::Trait>& processor) const {
-  if (List) {
-    const auto [first, last] = FindNamed(*List, name);
-    ProcessEach(std::span(first, last), processor);
-  }
+  const auto [first, last] = FindNamed(List, name);
+  ProcessEach(std::ranges::subrange(first, last), processor);
 }
 
 void TraitsHolder::Add(Construction::TraitPtr trait) {
   if (!trait) {
     throw MakeModuleError(Code::NullPointer, NullPointerText, File.Site("Add", 109));
   }
-  if (!List) {
-    List = std::make_unique<OwnedList<View::Trait>>();
-    // A unit that has traits mostly has one or two, as a key's unit or a list's.
-    List->reserve(2);
-  }
   // NaN is unordered, so a binary search among the values could neither find a twin nor rule one out.
-  const auto [first, last] = FindNamed(*List, trait->GetName());
+  const auto [first, last] = FindNamed(List, trait->GetName());
   const View::Unit& value = trait->GetValue();
   const auto isEqual = [&](const auto& other) { return Util::AreUnitsEqual(value, other->GetValue()); };
   const auto isGreater = [&](const auto& other) { return Util::IsUnitLess(value, other->GetValue()); };
   if (std::none_of(first, last, isEqual)) {
     const auto position = std::find_if(first, last, isGreater);
-    List->insert(position, std::move(trait));
+    List.insert(position, std::move(trait));
   }
 }
 
 std::uint32_t TraitsHolder::Remove(const NameKey& name) {
-  if (!List) {
-    return 0;
-  }
-  const auto [first, last] = FindNamed(*List, name);
+  const auto [first, last] = FindNamed(List, name);
   const auto count = static_cast<std::uint32_t>(last - first);
-  List->erase(first, last);
+  List.erase(first, last);
   return count;
 }
 

@@ -15,8 +15,8 @@ public:
   std::uint32_t Remove(const NameKey& name) override;
 
 private:
-  /// Null until the first Add, since most units have no traits.
-  std::unique_ptr<OwnedList<View::Trait>> List;
+  /// A unit that has traits mostly has one or two, as a key's unit or a list's.
+  OwnedList<View::Trait, 2> List;
 };
 
 } // namespace Por
