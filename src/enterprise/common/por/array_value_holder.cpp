@@ -38,7 +38,7 @@ void ArrayValueHolder::Insert(std::uint64_t index, UnitToCopy unit) {
 
 void ArrayValueHolder::Insert(std::uint64_t index, Construction::UnitPtr unit) {
   CheckInsertion(index, GetSize(), unit.get());
-  Elements.insert(Elements.begin() + static_cast<std::ptrdiff_t>(index), std::move(unit));
+  InsertAt(Elements, index, std::move(unit));
 }
 
 void ArrayValueHolder::Erase(std::uint64_t index) {

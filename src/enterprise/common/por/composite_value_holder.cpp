@@ -50,7 +50,7 @@ void CompositeValueHolder::Set(Construction::PropertyPtr property) {
   if (place.Taken) {
     Properties[place.Index] = std::move(property);
   } else {
-    Properties.insert(Properties.begin() + static_cast<std::ptrdiff_t>(place.Index), std::move(property));
+    InsertAt(Properties, place.Index, std::move(property));
   }
 }
 

@@ -17,6 +17,14 @@ namespace Por {
 template <typename Item, std::size_t InlineCount>
 using OwnedList = boost::container::small_vector<std::unique_ptr<Item>, InlineCount>;
 
+/// Puts `item` before the one at `index`, or at the end. Cheaper than the list's own insert, which is
+/// written for ranges.
+template <typename Item, std::size_t InlineCount>
+void InsertAt(OwnedList<Item, InlineCount>& list, std::size_t index, std::unique_ptr<Item> item) {
+  list.push_back(std::move(item));
+  std::rotate(list.begin() + static_cast<std::ptrdiff_t>(index), list.end() - 1, list.end());
+}
+
 /// The projection by which lists of traits and of properties are sorted.
 inline constexpr auto NameOf = [](const auto& item) -> const NameKey& { return item->GetName(); };
 

@@ -37,7 +37,7 @@ void TraitsHolder::Add(Construction::TraitPtr trait) {
   const auto isGreater = [&](const auto& other) { return Util::IsUnitLess(value, other->GetValue()); };
   if (std::none_of(first, last, isEqual)) {
     const auto position = std::find_if(first, last, isGreater);
-    List.insert(position, std::move(trait));
+    InsertAt(List, static_cast<std::size_t>(position - List.begin()), std::move(trait));
   }
 }
 
