@@ -26,7 +26,7 @@ public:
 
   /// Refers to the literal, as all copies will: they must not outlive its module.
   template <std::size_t Size>
-  constexpr NameKey(const char (&literal)[Size]) noexcept : Text(literal), Hash(HashName(literal, Size)) {}
+  constexpr NameKey(const char (&literal)[Size]) noexcept : Text(literal), HashedCount(static_cast<std::int32_t>(Size)) {}
 
   /// A buffer is not a literal.
   template <std::size_t Size>
@@ -35,7 +35,7 @@ public:
   /// A name made at run time owns its text, and its hash is 0.
   explicit NameKey(std::string text) noexcept : Storage(std::move(text)), Text(Storage.c_str()) {}
 
-  NameKey(const NameKey& other) : Text(other.Text), Hash(other.Hash) {
+  NameKey(const NameKey& other) : Text(other.Text), HashedCount(other.HashedCount) {
     if (other.OwnsText()) {
       Storage = other.Storage;
       Text = Storage.c_str();
@@ -51,7 +51,8 @@ public:
 
   /// Never null.
   const char* GetText() const noexcept { return Text; }
-  std::uint64_t GetHash() const noexcept { return Hash; }
+  /// Worked out when asked for, since names are made far more often than their hashes are read.
+  std::uint64_t GetHash() const noexcept { return HashName(Text, HashedCount); }
   bool IsEmpty() const noexcept { return *Text == '\0'; }
 
   friend bool operator==(const NameKey& left, const NameKey& right) noexcept { return std::is_eq(left <=> right); }
@@ -68,13 +69,14 @@ private:
     const bool owned = other.OwnsText();
     Storage = std::move(other.Storage);
     Text = owned ? Storage.c_str() : other.Text;
-    Hash = std::exchange(other.Hash, 0);
+    HashedCount = std::exchange(other.HashedCount, 0);
     other.Text = "";
   }
 
   std::string Storage;
   const char* Text = "";
-  std::uint64_t Hash = 0;
+  /// The bytes of a literal, its terminator included; 0 for a name made at run time, whose hash is 0.
+  std::int32_t HashedCount = 0;
 };
 
 } // namespace Por
