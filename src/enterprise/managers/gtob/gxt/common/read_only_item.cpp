@@ -6,10 +6,16 @@ namespace Gtob::Gxt {
 
 ReadOnlyItem::ReadOnlyItem(ItemKey key, std::vector<ItemKey> parentKeys, Common::String displayName,
                            std::shared_ptr<const Por::View::Unit> data)
-    : Name(key.GetID().ToString()), ParentKeys(std::move(parentKeys)), Key(std::move(key)),
-      DisplayName(std::move(displayName)), Data(std::move(data)) {}
+    : ReadOnlyItem(std::move(key), std::nullopt, std::make_shared<const std::vector<ItemKey>>(std::move(parentKeys)),
+                   std::move(displayName), std::move(data)) {}
 
 ReadOnlyItem::ReadOnlyItem(ItemKey key, ItemName name, std::vector<ItemKey> parentKeys, Common::String displayName,
+                           std::shared_ptr<const Por::View::Unit> data)
+    : ReadOnlyItem(std::move(key), std::optional(std::move(name)),
+                   std::make_shared<const std::vector<ItemKey>>(std::move(parentKeys)), std::move(displayName),
+                   std::move(data)) {}
+
+ReadOnlyItem::ReadOnlyItem(ItemKey key, std::optional<ItemName> name, SharedKeys parentKeys, Common::String displayName,
                            std::shared_ptr<const Por::View::Unit> data)
     : Name(std::move(name)), ParentKeys(std::move(parentKeys)), Key(std::move(key)),
       DisplayName(std::move(displayName)), Data(std::move(data)) {}

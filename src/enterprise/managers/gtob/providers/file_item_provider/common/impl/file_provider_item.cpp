@@ -21,8 +21,9 @@ constexpr std::uint32_t NoMediumCode = 0x4000B;
 
 class FileProviderItem final : public Gxt::ReadOnlyItem {
 public:
-  FileProviderItem(Gxt::ItemKey key, const Gxt::ItemKey& parentKey, String displayName, UnitPtr attributes)
-      : ReadOnlyItem(std::move(key), std::vector(1, parentKey), std::move(displayName), std::move(attributes)) {}
+  FileProviderItem(Gxt::ItemKey key, SharedKeys parentKeys, String displayName, UnitPtr attributes)
+      : ReadOnlyItem(std::move(key), std::nullopt, std::move(parentKeys), std::move(displayName),
+                     std::move(attributes)) {}
 
   Gxt::ItemName GetName() const override {
     using namespace Common::KeepMask;
@@ -118,7 +119,7 @@ enum class Attributes { Required, Optional };
 
 std::unique_ptr<Gxt::Item> MakeItem(const FileItemContext& context, const VfsEntry& entry, std::string type,
                                     Attributes need) {
-  Gxt::ItemKey key(context.Strategy.GetChildId(entry, context.ParentKey), std::move(type));
+  Gxt::ItemKey key(context.Strategy.GetChildId(entry, context.ParentKeys->front()), std::move(type));
   String displayName = Require(entry, &VfsEntry::GetName);
   UnitPtr attributes;
   try {
@@ -128,7 +129,7 @@ std::unique_ptr<Gxt::Item> MakeItem(const FileItemContext& context, const VfsEnt
       throw;
     }
   }
-  return std::make_unique<FileProviderItem>(std::move(key), context.ParentKey, std::move(displayName),
+  return std::make_unique<FileProviderItem>(std::move(key), context.ParentKeys, std::move(displayName),
                                             std::move(attributes));
 }
 

@@ -3,13 +3,15 @@
 #include <memory>
 #include <string>
 
+#include "enterprise/managers/gtob/gxt/common/read_only_item.h"
 #include "enterprise/managers/gtob/providers/file_item_provider/common/resolve_strategy.h"
 
 namespace GctFileItemProvider {
 
 /// What the making of one item refers to.
 struct FileItemContext {
-  const Gxt::ItemKey& ParentKey;
+  /// The parent's key alone.
+  const Gxt::ReadOnlyItem::SharedKeys& ParentKeys;
   const ResolveStrategy& Strategy;
   Por::Construction::UnitFactory& Factory;
 };

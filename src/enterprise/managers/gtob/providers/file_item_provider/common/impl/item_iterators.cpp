@@ -53,8 +53,8 @@ std::unique_ptr<Gxt::Item> FileItemIteratorBase::DecorateError(Common::Error err
 
 ChildrenIterator::ChildrenIterator(std::shared_ptr<VfsFileSystem> fileSystem, UnitFactory* factory,
                                    std::shared_ptr<const ResolveStrategy> strategy, Gxt::ItemKey parentKey, String path)
-    : FileItemIteratorBase(std::move(fileSystem), factory, std::move(strategy)), ParentKey(std::move(parentKey)),
-      Path(std::move(path)) {}
+    : FileItemIteratorBase(std::move(fileSystem), factory, std::move(strategy)),
+      ParentKeys(std::make_shared<const std::vector<Gxt::ItemKey>>(1, std::move(parentKey))), Path(std::move(path)) {}
 
 Common::Error ChildrenIterator::Next(std::unique_ptr<Gxt::Item>& item) {
   item.reset();
@@ -63,7 +63,7 @@ Common::Error ChildrenIterator::Next(std::unique_ptr<Gxt::Item>& item) {
       item = ReadNextItem();
     }
   } catch (const Common::Error& error) {
-    item = DecorateError(error, Path, ParentKey);
+    item = DecorateError(error, Path, ParentKeys->front());
     Done = true;
   }
   return Common::Success;
@@ -76,7 +76,7 @@ std::unique_ptr<Gxt::Item> ChildrenIterator::ReadNextItem() {
   }
   while (Enumerator->MoveNext()) {
     if (const std::shared_ptr<VfsEntry> child = Enumerator->GetCurrent()) {
-      return MakeFileProviderItem({ParentKey, *Strategy, *Factory}, *child);
+      return MakeFileProviderItem({ParentKeys, *Strategy, *Factory}, *child);
     }
   }
   return nullptr;
@@ -109,9 +109,9 @@ void ResolveChildIterator::OpenEntry(const String& path, std::shared_ptr<VfsEntr
 std::unique_ptr<Gxt::Item> ResolveChildIterator::Resolve() const {
   std::shared_ptr<VfsEntry> entry;
   OpenEntry(Path, entry);
-  const Gxt::ItemKey parentKey = GetParentKey(entry);
+  const auto parentKeys = std::make_shared<const std::vector<Gxt::ItemKey>>(1, GetParentKey(entry));
   std::string type = Strategy->IsHumanPathType(Key.GetType()) ? Strategy->GetChildType(*entry) : Key.GetType();
-  return MakeFileProviderItem({parentKey, *Strategy, *Factory}, *entry, std::move(type));
+  return MakeFileProviderItem({parentKeys, *Strategy, *Factory}, *entry, std::move(type));
 }
 
 } // namespace GctFileItemProvider

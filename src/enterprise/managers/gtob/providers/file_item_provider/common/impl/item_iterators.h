@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "enterprise/managers/gtob/gxt/common/read_only_item.h"
 #include "enterprise/managers/gtob/providers/file_item_provider/common/resolve_strategy.h"
 
 namespace GctFileItemProvider {
@@ -36,7 +37,8 @@ public:
 private:
   std::unique_ptr<Gxt::Item> ReadNextItem();
 
-  const Gxt::ItemKey ParentKey;
+  /// The listed item's key alone, shared by the items made.
+  const Gxt::ReadOnlyItem::SharedKeys ParentKeys;
   const Common::String Path;
   std::shared_ptr<FileManagement::VfsEntry> Entry; ///< Kept, since the enumerator may refer to it.
   std::unique_ptr<FileManagement::VfsEntryEnumerator> Enumerator;
