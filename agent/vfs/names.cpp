@@ -44,7 +44,12 @@ void AppendEscaped(std::string& out, Character character) {
 
 Common::String TextFromBytes(std::string_view bytes) {
   Common::String text;
-  text.reserve(bytes.size());
+  AppendTextFromBytes(text, bytes);
+  return text;
+}
+
+void AppendTextFromBytes(Common::String& text, std::string_view bytes) {
+  text.reserve(text.size() + bytes.size());
   Common::String character;
   while (!bytes.empty()) {
     const auto lead = static_cast<unsigned char>(bytes[0]);
@@ -62,7 +67,6 @@ Common::String TextFromBytes(std::string_view bytes) {
       bytes.remove_prefix(1);
     }
   }
-  return text;
 }
 
 std::string BytesFromText(std::u16string_view text) {

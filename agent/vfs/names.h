@@ -11,6 +11,8 @@
 namespace Agent {
 
 Common::String TextFromBytes(std::string_view bytes);
+/// The same, at the end of `text`.
+void AppendTextFromBytes(Common::String& text, std::string_view bytes);
 std::string BytesFromText(std::u16string_view text);
 
 /// UTF-8 that is safe for a terminal and for tab-separated lines: control characters, bytes that are not

@@ -58,10 +58,25 @@ PathPrefix::PathPrefix(const std::vector<std::string>& directory) {
   Vfs = Common::String(VfsPrefix) + Encode(native);
 }
 
+// These run for every listed entry, so each makes its text in one piece.
+
 Common::String PathPrefix::GetNativePath(std::string_view name) const {
-  return Native + TextFromBytes(AsElement(name));
+  Common::String path;
+  path.reserve(Native.size() + name.size());
+  path.append(Native);
+  AppendTextFromBytes(path, AsElement(name));
+  return path;
 }
 
-Common::String PathPrefix::GetVfsPath(std::string_view name) const { return Vfs + Encode(AsElement(name)); }
+Common::String PathPrefix::GetVfsPath(std::string_view name) const {
+  const std::string encoded = Common::EncodeSymbols(AsElement(name), 0);
+  Common::String path;
+  path.reserve(Vfs.size() + encoded.size());
+  path.append(Vfs);
+  for (const char c : encoded) { // widened, as Encode does
+    path += static_cast<char16_t>(static_cast<unsigned char>(c));
+  }
+  return path;
+}
 
 } // namespace Agent
