@@ -61,8 +61,9 @@ void CompositeValueHolder::Remove(const NameKey& name) {
 }
 
 CompositeValueHolder::Place CompositeValueHolder::Locate(const NameKey& name) const {
-  const auto found = std::ranges::lower_bound(Properties, name, {}, NameOf);
-  return {static_cast<std::size_t>(found - Properties.begin()), found != Properties.end() && NameOf(*found) == name};
+  const auto found = FindFirstNamed(Properties.begin(), Properties.end(), name);
+  return {static_cast<std::size_t>(found - Properties.begin()),
+          found != Properties.end() && (*found)->GetName() == name};
 }
 
 } // namespace Por

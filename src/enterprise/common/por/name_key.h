@@ -26,7 +26,8 @@ public:
 
   /// Refers to the literal, as all copies will: they must not outlive its module.
   template <std::size_t Size>
-  constexpr NameKey(const char (&literal)[Size]) noexcept : Text(literal), HashedCount(static_cast<std::int32_t>(Size)) {}
+  constexpr NameKey(const char (&literal)[Size]) noexcept
+      : Text(literal), HashedCount(static_cast<std::int32_t>(Size)) {}
 
   /// A buffer is not a literal.
   template <std::size_t Size>

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <utility>
 
 #include <boost/container/small_vector.hpp>
 
@@ -25,17 +26,34 @@ void InsertAt(OwnedList<Item, InlineCount>& list, std::size_t index, std::unique
   std::rotate(list.begin() + static_cast<std::ptrdiff_t>(index), list.end() - 1, list.end());
 }
 
-/// The projection by which lists of traits and of properties are sorted.
-inline constexpr auto NameOf = [](const auto& item) -> const NameKey& { return item->GetName(); };
+/// The first item of a list sorted by name whose name is not before `name`.
+template <typename Iterator>
+Iterator FindFirstNamed(Iterator first, Iterator last, const NameKey& name) {
+  return std::lower_bound(first, last, name,
+                          [](const auto& item, const NameKey& sought) { return item->GetName() < sought; });
+}
+
+/// Where a list sorted by name holds the items of `name`, or would hold one.
+template <typename Iterator>
+std::pair<Iterator, Iterator> FindNamed(Iterator first, Iterator last, const NameKey& name) {
+  first = FindFirstNamed(first, last, name);
+  return {first, std::upper_bound(first, last, name,
+                                  [](const NameKey& sought, const auto& item) { return sought < item->GetName(); })};
+}
 
 /// Hands the items of a range of pointers to `processor` until it answers true.
-template <typename Range, typename Item>
-void ProcessEach(const Range& items, ItemProcessor<Item>& processor) {
-  for (const auto& item : items) {
-    if (processor.Process(*item)) {
+template <typename Iterator, typename Item>
+void ProcessEach(Iterator first, Iterator last, ItemProcessor<Item>& processor) {
+  for (; first != last; ++first) {
+    if (processor.Process(**first)) {
       return;
     }
   }
+}
+
+template <typename List, typename Item>
+void ProcessEach(const List& items, ItemProcessor<Item>& processor) {
+  ProcessEach(items.begin(), items.end(), processor);
 }
 
 } // namespace Por

@@ -1,7 +1,5 @@
 #include "enterprise/common/por/traits_holder.h"
 
-#include <ranges>
-
 #include "enterprise/common/por/compare.h"
 #include "enterprise/common/por/equality.h"
 #include "enterprise/common/por/errors.h"
@@ -11,19 +9,13 @@ namespace {
 
 constexpr Common::SourceFile File{"enterprise/common/por/traits_holder"};
 
-template <typename List>
-auto FindNamed(List& list, const NameKey& name) {
-  const auto first = std::ranges::lower_bound(list, name, {}, NameOf);
-  return std::pair(first, std::ranges::upper_bound(first, list.end(), name, {}, NameOf));
-}
-
 } // namespace
 
 void TraitsHolder::ForEach(ItemProcessor<const View::Trait>& processor) const { ProcessEach(List, processor); }
 
 void TraitsHolder::ForEachNamed(const NameKey& name, ItemProcessor<const View::Trait>& processor) const {
-  const auto [first, last] = FindNamed(List, name);
-  ProcessEach(std::ranges::subrange(first, last), processor);
+  const auto [first, last] = FindNamed(List.begin(), List.end(), name);
+  ProcessEach(first, last, processor);
 }
 
 void TraitsHolder::Add(Construction::TraitPtr trait) {
@@ -31,7 +23,7 @@ void TraitsHolder::Add(Construction::TraitPtr trait) {
     throw MakeModuleError(Code::NullPointer, NullPointerText, File.Site("Add", 109));
   }
   // NaN is unordered, so a binary search among the values could neither find a twin nor rule one out.
-  const auto [first, last] = FindNamed(List, trait->GetName());
+  const auto [first, last] = FindNamed(List.begin(), List.end(), trait->GetName());
   const View::Unit& value = trait->GetValue();
   const auto isEqual = [&](const auto& other) { return Util::AreUnitsEqual(value, other->GetValue()); };
   const auto isGreater = [&](const auto& other) { return Util::IsUnitLess(value, other->GetValue()); };
@@ -42,7 +34,7 @@ void TraitsHolder::Add(Construction::TraitPtr trait) {
 }
 
 std::uint32_t TraitsHolder::Remove(const NameKey& name) {
-  const auto [first, last] = FindNamed(List, name);
+  const auto [first, last] = FindNamed(List.begin(), List.end(), name);
   const auto count = static_cast<std::uint32_t>(last - first);
   List.erase(first, last);
   return count;

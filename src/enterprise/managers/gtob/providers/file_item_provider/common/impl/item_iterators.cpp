@@ -30,6 +30,13 @@ String GetHumanPath(const String& path) {
   }
 }
 
+/// The parent keys of an item that has one parent.
+Gxt::ReadOnlyItem::SharedKeys ShareAsParent(Gxt::ItemKey key) {
+  std::vector<Gxt::ItemKey> keys;
+  keys.push_back(std::move(key));
+  return std::make_shared<const std::vector<Gxt::ItemKey>>(std::move(keys));
+}
+
 } // namespace
 
 FileItemIteratorBase::FileItemIteratorBase(std::shared_ptr<VfsFileSystem> fileSystem, UnitFactory* factory,
@@ -54,7 +61,7 @@ std::unique_ptr<Gxt::Item> FileItemIteratorBase::DecorateError(Common::Error err
 ChildrenIterator::ChildrenIterator(std::shared_ptr<VfsFileSystem> fileSystem, UnitFactory* factory,
                                    std::shared_ptr<const ResolveStrategy> strategy, Gxt::ItemKey parentKey, String path)
     : FileItemIteratorBase(std::move(fileSystem), factory, std::move(strategy)),
-      ParentKeys(std::make_shared<const std::vector<Gxt::ItemKey>>(1, std::move(parentKey))), Path(std::move(path)) {}
+      ParentKeys(ShareAsParent(std::move(parentKey))), Path(std::move(path)) {}
 
 Common::Error ChildrenIterator::Next(std::unique_ptr<Gxt::Item>& item) {
   item.reset();
@@ -109,7 +116,7 @@ void ResolveChildIterator::OpenEntry(const String& path, std::shared_ptr<VfsEntr
 std::unique_ptr<Gxt::Item> ResolveChildIterator::Resolve() const {
   std::shared_ptr<VfsEntry> entry;
   OpenEntry(Path, entry);
-  const auto parentKeys = std::make_shared<const std::vector<Gxt::ItemKey>>(1, GetParentKey(entry));
+  const Gxt::ReadOnlyItem::SharedKeys parentKeys = ShareAsParent(GetParentKey(entry));
   std::string type = Strategy->IsHumanPathType(Key.GetType()) ? Strategy->GetChildType(*entry) : Key.GetType();
   return MakeFileProviderItem({parentKeys, *Strategy, *Factory}, *entry, std::move(type));
 }
