@@ -58,8 +58,13 @@ public:
 
   friend bool operator==(const NameKey& left, const NameKey& right) noexcept { return std::is_eq(left <=> right); }
 
+  /// As strcmp orders them. Most names differ in their first byte, which spares the call.
   friend std::strong_ordering operator<=>(const NameKey& left, const NameKey& right) noexcept {
-    return std::strcmp(left.Text, right.Text) <=> 0;
+    const auto first = static_cast<unsigned char>(*left.Text) <=> static_cast<unsigned char>(*right.Text);
+    if (first != 0 || *left.Text == '\0' || left.Text == right.Text) {
+      return first;
+    }
+    return std::strcmp(left.Text + 1, right.Text + 1) <=> 0;
   }
 
 private:
