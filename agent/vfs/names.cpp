@@ -10,6 +10,9 @@ constexpr char16_t StrayByteBase = 0xDC00;
 /// A character is one unit, or a pair of surrogates.
 using Character = std::u16string_view;
 
+/// Shown as it is.
+bool IsPlain(char16_t unit) { return unit >= 0x20 && unit < 0x7F && unit != u'\\'; }
+
 bool IsLoneSurrogate(Character character) { return character.size() == 1 && (character[0] & 0xF800) == 0xD800; }
 
 template <typename Visit>
@@ -20,6 +23,20 @@ void ForEachCharacter(std::u16string_view text, Visit visit) {
     visit(character);
     text.remove_prefix(character.size());
   }
+}
+
+/// Widens the ASCII that `bytes` begins with, as most names are, and drops it from `bytes`.
+void AppendAsciiRun(Common::String& text, std::string_view& bytes) {
+  std::size_t count = 0;
+  while (count < bytes.size() && static_cast<unsigned char>(bytes[count]) < 0x80) {
+    ++count;
+  }
+  const std::size_t start = text.size();
+  text.resize(start + count);
+  for (std::size_t i = 0; i < count; ++i) {
+    text[start + i] = static_cast<char16_t>(bytes[i]);
+  }
+  bytes.remove_prefix(count);
 }
 
 void AppendBytes(std::string& bytes, Character character) {
@@ -54,8 +71,7 @@ void AppendTextFromBytes(Common::String& text, std::string_view bytes) {
   while (!bytes.empty()) {
     const auto lead = static_cast<unsigned char>(bytes[0]);
     if (lead < 0x80) {
-      text += static_cast<char16_t>(lead);
-      bytes.remove_prefix(1);
+      AppendAsciiRun(text, bytes);
       continue;
     }
     const std::string_view sequence = bytes.substr(0, static_cast<std::size_t>(std::countl_one(lead)));
@@ -76,11 +92,20 @@ std::string BytesFromText(std::u16string_view text) {
 }
 
 std::string EscapeForDisplay(std::u16string_view text) {
+  // Most names are plain, and their characters are copied at once.
+  std::size_t plain = 0;
+  while (plain < text.size() && IsPlain(text[plain])) {
+    ++plain;
+  }
   std::string out;
   out.reserve(text.size());
-  ForEachCharacter(text, [&](Character character) {
+  out.resize(plain);
+  for (std::size_t i = 0; i < plain; ++i) {
+    out[i] = static_cast<char>(text[i]);
+  }
+  ForEachCharacter(text.substr(plain), [&](Character character) {
     const char16_t unit = character[0];
-    if (unit >= 0x20 && unit < 0x7F && unit != u'\\') {
+    if (IsPlain(unit)) {
       out += static_cast<char>(unit);
     } else if (const std::size_t named = std::u16string_view(u"\t\n\r\\").find(unit);
                named != std::u16string_view::npos) {
