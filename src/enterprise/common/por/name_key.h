@@ -61,7 +61,7 @@ public:
   /// As strcmp orders them. Most names differ in their first byte, which spares the call.
   friend std::strong_ordering operator<=>(const NameKey& left, const NameKey& right) noexcept {
     const auto first = static_cast<unsigned char>(*left.Text) <=> static_cast<unsigned char>(*right.Text);
-    if (first != 0 || *left.Text == '\0' || left.Text == right.Text) {
+    if (std::is_neq(first) || *left.Text == '\0' || left.Text == right.Text) {
       return first;
     }
     return std::strcmp(left.Text + 1, right.Text + 1) <=> 0;
