@@ -46,6 +46,11 @@ void CompositeValueHolder::Set(Construction::PropertyPtr property) {
   if (!property) {
     throw MakeModuleError(Code::NullPointer, NullPointerText, File.Site("Set", 104));
   }
+  // Properties are mostly set in the order of their names, each after the last.
+  if (Properties.empty() || Properties.back()->GetName() < property->GetName()) {
+    Properties.push_back(std::move(property));
+    return;
+  }
   const Place place = Locate(property->GetName());
   if (place.Taken) {
     Properties[place.Index] = std::move(property);

@@ -13,7 +13,7 @@ class NilValueHolder final : public Construction::NilValue {};
 template <DataType T>
 class DataValueHolder final : public Construction::Value<T> {
 public:
-  explicit DataValueHolder(T datum) : Held(std::move(datum)) {}
+  explicit DataValueHolder(Datum<T> datum) : Held(datum) {}
 
   Datum<T> Get() const override { return Held; }
   void Set(Datum<T> datum) override { Held = datum; }

@@ -19,11 +19,13 @@ template <typename Item, std::size_t InlineCount>
 using OwnedList = boost::container::small_vector<std::unique_ptr<Item>, InlineCount>;
 
 /// Puts `item` before the one at `index`, or at the end. Cheaper than the list's own insert, which is
-/// written for ranges.
+/// written for ranges: the items after it move up by one.
 template <typename Item, std::size_t InlineCount>
 void InsertAt(OwnedList<Item, InlineCount>& list, std::size_t index, std::unique_ptr<Item> item) {
-  list.push_back(std::move(item));
-  std::rotate(list.begin() + static_cast<std::ptrdiff_t>(index), list.end() - 1, list.end());
+  list.emplace_back();
+  const auto position = list.begin() + static_cast<std::ptrdiff_t>(index);
+  std::move_backward(position, list.end() - 1, list.end());
+  *position = std::move(item);
 }
 
 /// The first item of a list sorted by name whose name is not before `name`.

@@ -22,6 +22,10 @@ void TraitsHolder::Add(Construction::TraitPtr trait) {
   if (!trait) {
     throw MakeModuleError(Code::NullPointer, NullPointerText, File.Site("Add", 109));
   }
+  if (List.empty()) {
+    List.push_back(std::move(trait));
+    return;
+  }
   // NaN is unordered, so a binary search among the values could neither find a twin nor rule one out.
   const auto [first, last] = FindNamed(List.begin(), List.end(), trait->GetName());
   const View::Unit& value = trait->GetValue();
