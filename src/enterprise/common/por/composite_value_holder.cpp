@@ -1,5 +1,6 @@
 #include "enterprise/common/por/composite_value_holder.h"
 
+#include <compare>
 #include <cstddef>
 
 #include "enterprise/common/por/errors.h"
@@ -66,9 +67,23 @@ void CompositeValueHolder::Remove(const NameKey& name) {
 }
 
 CompositeValueHolder::Place CompositeValueHolder::Locate(const NameKey& name) const {
-  const auto found = FindFirstNamed(Properties.begin(), Properties.end(), name);
-  return {static_cast<std::size_t>(found - Properties.begin()),
-          found != Properties.end() && (*found)->GetName() == name};
+  // A binary search that stops at the name, which is unique, and reads each name once.
+  std::size_t first = 0;
+  std::size_t count = Properties.size();
+  while (count > 0) {
+    const std::size_t half = count / 2;
+    const std::strong_ordering order = Properties[first + half]->GetName() <=> name;
+    if (std::is_eq(order)) {
+      return {first + half, true};
+    }
+    if (std::is_lt(order)) {
+      first += half + 1;
+      count -= half + 1;
+    } else {
+      count = half;
+    }
+  }
+  return {first, false};
 }
 
 } // namespace Por
