@@ -1,5 +1,6 @@
 #include "enterprise/managers/gtob/providers/file_item_provider/common/impl/file_provider_item.h"
 
+#include <string_view>
 #include <utility>
 
 #include <boost/variant.hpp>
@@ -15,15 +16,15 @@ namespace {
 using namespace FileManagement;
 using Common::String;
 using Por::Construction::UnitPtr;
+using namespace std::string_view_literals;
 
 /// The file systems' code for a drive without a medium.
 constexpr std::uint32_t NoMediumCode = 0x4000B;
 
 class FileProviderItem final : public Gxt::ReadOnlyItem {
 public:
-  FileProviderItem(Gxt::ItemKey key, SharedKeys parentKeys, String displayName, UnitPtr attributes)
-      : ReadOnlyItem(std::move(key), std::nullopt, std::move(parentKeys), std::move(displayName),
-                     std::move(attributes)) {}
+  FileProviderItem(Gxt::ItemKey&& key, const SharedKeys& parentKeys, String&& displayName, UnitPtr&& attributes)
+      : ReadOnlyItem(std::move(key), std::nullopt, parentKeys, std::move(displayName), std::move(attributes)) {}
 
   Gxt::ItemName GetName() const override {
     using namespace Common::KeepMask;
@@ -31,40 +32,35 @@ public:
   }
 };
 
-/// The names of the entry properties that are read, made once rather than for every item.
-struct PropertyNames {
-  std::string ModificationTime = "ModificationTime";
-  std::string Size = "Size";
-  std::string VolumeLabel = "volume_label";
-};
-
-const PropertyNames& GetPropertyNames() {
-  static const PropertyNames names;
-  return names;
-}
-
-/// An entry's properties. One that is missing, of another type or unreadable has its default value.
-class EntryProperties {
-public:
+/// The properties of an entry that become attributes. One that is missing, of another type or unreadable
+/// has its default value.
+struct EntryProperties {
   explicit EntryProperties(const VfsEntry& entry) {
-    if (entry.GetProperties(Map).Failed()) {
-      Map.clear();
+    // One pass over the map, whose names are compared by their lengths first, rather than a search for each.
+    if (VfsPropertyMap map; entry.GetProperties(map).Succeeded()) {
+      for (const auto& [name, value] : map) {
+        if (name == "ModificationTime"sv) {
+          Read(value, ModificationTime);
+        } else if (name == "Size"sv) {
+          Read(value, Size);
+        } else if (name == "volume_label"sv) {
+          Read(value, VolumeLabel);
+        }
+      }
     }
   }
 
-  String GetTextProperty(const std::string& name) const { return Get<String>(name); }
-  std::uint64_t GetUnsignedProperty(const std::string& name) const { return Get<std::uint64_t>(name); }
-  std::int64_t GetTimeProperty(const std::string& name) const { return Get<std::int64_t>(name); }
+  std::int64_t ModificationTime = 0;
+  std::uint64_t Size = 0;
+  String VolumeLabel;
 
 private:
   template <typename Value>
-  Value Get(const std::string& name) const {
-    const auto property = Map.find(name);
-    const Value* value = property != Map.end() ? boost::get<Value>(&property->second) : nullptr;
-    return value ? *value : Value{};
+  static void Read(const VfsPropertyValue& property, Value& value) {
+    if (const Value* held = boost::get<Value>(&property)) {
+      value = *held;
+    }
   }
-
-  VfsPropertyMap Map;
 };
 
 bool IsMediaReady(const VfsEntry& drive) {
@@ -95,11 +91,10 @@ UnitPtr FillFileItemAttributes(const FileItemContext& context, const Gxt::ItemKe
   };
 
   const EntryProperties properties(entry);
-  const PropertyNames& names = GetPropertyNames();
-  add("ModificationTime", factory.CreateSQWord(properties.GetTimeProperty(names.ModificationTime)));
-  add("Size", factory.CreateQWord(properties.GetUnsignedProperty(names.Size)));
-  if (const String label = properties.GetTextProperty(names.VolumeLabel); !label.empty()) {
-    add("VolumeLabel", factory.CreateString(label));
+  add("ModificationTime", factory.CreateSQWord(properties.ModificationTime));
+  add("Size", factory.CreateQWord(properties.Size));
+  if (!properties.VolumeLabel.empty()) {
+    add("VolumeLabel", factory.CreateString(properties.VolumeLabel));
   }
   if (std::uint32_t kind = 0; entry.GetKind(kind).Succeeded()) {
     add("FileType", factory.CreateDWord(kind));
