@@ -90,22 +90,31 @@ UnitPtr FillFileItemAttributes(const FileItemContext& context, const Gxt::ItemKe
     Por::Util::AddProperty(*attributes, name, std::move(value), factory);
   };
 
+  // The entry is asked in this order. Its attributes are then added in the order of their names, so that
+  // each goes at the end of the composite's sorted list.
   const EntryProperties properties(entry);
+  std::uint32_t kind = 0;
+  const bool hasKind = entry.GetKind(kind).Succeeded();
+  const bool hasMedium = hasKind && kind == VfsEntryKind::RemovableDrive;
+  const bool mediaIsReady = hasMedium && IsMediaReady(entry);
+  String nativePath;
+  const bool hasNativePath = entry.GetNativePath(nativePath).Succeeded();
+
+  SetAlternativeNames(*attributes, {&displayName, 1}, factory);
+  if (hasKind) {
+    add("FileType", factory.CreateDWord(kind));
+  }
+  if (hasMedium) {
+    add("MediaIsReady", factory.CreateBoolean(mediaIsReady));
+  }
   add("ModificationTime", factory.CreateSQWord(properties.ModificationTime));
+  if (hasNativePath) {
+    add("NativePath", factory.CreateString(nativePath));
+  }
   add("Size", factory.CreateQWord(properties.Size));
   if (!properties.VolumeLabel.empty()) {
     add("VolumeLabel", factory.CreateString(properties.VolumeLabel));
   }
-  if (std::uint32_t kind = 0; entry.GetKind(kind).Succeeded()) {
-    add("FileType", factory.CreateDWord(kind));
-    if (kind == VfsEntryKind::RemovableDrive) {
-      add("MediaIsReady", factory.CreateBoolean(IsMediaReady(entry)));
-    }
-  }
-  if (String nativePath; entry.GetNativePath(nativePath).Succeeded()) {
-    add("NativePath", factory.CreateString(nativePath));
-  }
-  SetAlternativeNames(*attributes, {&displayName, 1}, factory);
   context.Strategy.BuildAttributes(key, Gxt::ItemKey(), attributes, factory);
   return attributes;
 }
