@@ -22,7 +22,8 @@ void TraitsHolder::Add(Construction::TraitPtr trait) {
   if (!trait) {
     throw MakeModuleError(Code::NullPointer, NullPointerText, File.Site("Add", 109));
   }
-  if (List.empty()) {
+  // Traits are mostly added in the order of their names, each after the last.
+  if (List.empty() || List.back()->GetName() < trait->GetName()) {
     List.push_back(std::move(trait));
     return;
   }

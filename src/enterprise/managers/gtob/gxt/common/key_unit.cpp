@@ -37,8 +37,9 @@ Por::Construction::UnitPtr KeyContextTexts::Serialize(Por::Construction::UnitFac
   auto unit = factory.CreateComposite();
   Por::Util::AddProperty(*unit, "ItemType", factory.CreateString(Type), factory);
   Por::Util::AddProperty(*unit, "LocalID", factory.CreateString(LocalID), factory);
-  Por::Util::AddNilTrait(*unit, "PrimaryKey", factory);
+  // In the order of their names, as the unit keeps them.
   Por::Util::AddTrait(*unit, "Is", factory.CreateString(ClassName), factory);
+  Por::Util::AddNilTrait(*unit, "PrimaryKey", factory);
   for (const Tag& tag : Tags) {
     Por::Util::AddProperty(*unit, tag.Name, factory.CreateString(tag.Value), factory);
   }

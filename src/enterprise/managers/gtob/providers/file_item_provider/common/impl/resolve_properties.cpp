@@ -11,7 +11,8 @@ using Por::Construction::UnitFactory;
 Por::Construction::UnitPtr MakeTextListUnit(TextList texts, UnitFactory& factory) {
   // Built directly, since a serializer for each listed file would cost more than the rest of its item.
   auto list = factory.CreateArray();
-  Por::Util::AddTrait(*list, "IsContainer", factory.CreateString(u"vector"), factory);
+  static const Common::String container = u"vector";
+  Por::Util::AddTrait(*list, "IsContainer", factory.CreateString(container), factory);
   for (const Common::String& text : texts) {
     Por::Util::AppendArrayElement(*list, factory.CreateString(text));
   }
