@@ -41,8 +41,15 @@ TEST(Utils, PropertiesNeedAComposite) {
     ItemResolver<const View::Property> first;
     EnumerateProperties(*unit, first);
     EXPECT_EQ(Show(first.Result->GetValue()), "1");
+    AddProperties(*unit, *factory, [&](const auto& add) {
+      add("z", Parse("3"));
+      add("b", Parse("4"));
+      add("a", Parse("5"));
+    });
+    EXPECT_EQ(Show(*unit), "{a=5 b=4 z=3}");
 
     const auto array = Parse("[1]", *factory);
+    EXPECT_EQ(Failure([&] { AddProperties(*array, *factory, [](const auto&) {}); }), TypeMismatch);
     EXPECT_EQ(Failure([&] { HasProperty(*array, "a"); }), TypeMismatch);
     EXPECT_EQ(Failure([&] { AddProperty(*array, "a", Parse("1"), *factory); }), TypeMismatch);
     EXPECT_EQ(Failure([&] { DeletePropertyByName(*array, "a"); }), TypeMismatch);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <string_view>
+#include <utility>
 
+#include "enterprise/common/por/unit.h"
 #include "enterprise/common/por/unit_factory.h"
 
 // The traits and properties of one unit. An operation that throws has changed nothing, and has destroyed
@@ -56,6 +58,17 @@ void AddProperty(Construction::Unit& unit, const NameKey& name, Construction::Un
                  Construction::UnitFactory& factory);
 void AddProperty(Construction::Unit& unit, const NameKey& name, const View::Unit& value,
                  Construction::UnitFactory& factory);
+
+/// Calls `fill` with a function `set(name, value)` that adds a property as AddProperty does, all during one
+/// visit of `unit`, which is cheaper than a visit for each. A throw leaves what was set before it.
+template <typename Fill>
+void AddProperties(Construction::Unit& unit, Construction::UnitFactory& factory, Fill&& fill) {
+  WithValue<CompositeTag>(unit, [&](Construction::CompositeValue& composite) {
+    fill([&](const NameKey& name, Construction::UnitPtr value) {
+      composite.Set(factory.CreateProperty(name, std::move(value)));
+    });
+  });
+}
 
 /// Does nothing if there is no such property.
 void DeletePropertyByName(Construction::Unit& unit, const NameKey& name);

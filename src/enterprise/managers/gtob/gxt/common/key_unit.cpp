@@ -35,14 +35,16 @@ KeyContextTexts::KeyContextTexts(const ItemKey& key)
 
 Por::Construction::UnitPtr KeyContextTexts::Serialize(Por::Construction::UnitFactory& factory) const {
   auto unit = factory.CreateComposite();
-  Por::Util::AddProperty(*unit, "ItemType", factory.CreateString(Type), factory);
-  Por::Util::AddProperty(*unit, "LocalID", factory.CreateString(LocalID), factory);
+  Por::Util::AddProperties(*unit, factory, [&](const auto& add) {
+    add("ItemType", factory.CreateString(Type));
+    add("LocalID", factory.CreateString(LocalID));
+    for (const Tag& tag : Tags) {
+      add(tag.Name, factory.CreateString(tag.Value));
+    }
+  });
   // In the order of their names, as the unit keeps them.
   Por::Util::AddTrait(*unit, "Is", factory.CreateString(ClassName), factory);
   Por::Util::AddNilTrait(*unit, "PrimaryKey", factory);
-  for (const Tag& tag : Tags) {
-    Por::Util::AddProperty(*unit, tag.Name, factory.CreateString(tag.Value), factory);
-  }
   return unit;
 }
 

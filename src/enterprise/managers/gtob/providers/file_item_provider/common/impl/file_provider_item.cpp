@@ -86,10 +86,6 @@ UnitPtr FillFileItemAttributes(const FileItemContext& context, const Gxt::ItemKe
                                const String& displayName) {
   Por::Construction::UnitFactory& factory = context.Factory;
   UnitPtr attributes = factory.CreateComposite();
-  const auto add = [&](const Por::NameKey& name, UnitPtr value) {
-    Por::Util::AddProperty(*attributes, name, std::move(value), factory);
-  };
-
   // The entry is asked in this order. Its attributes are then added in the order of their names, so that
   // each goes at the end of the composite's sorted list.
   const EntryProperties properties(entry);
@@ -100,21 +96,23 @@ UnitPtr FillFileItemAttributes(const FileItemContext& context, const Gxt::ItemKe
   String nativePath;
   const bool hasNativePath = entry.GetNativePath(nativePath).Succeeded();
 
-  SetAlternativeNames(*attributes, {&displayName, 1}, factory);
-  if (hasKind) {
-    add("FileType", factory.CreateDWord(kind));
-  }
-  if (hasMedium) {
-    add("MediaIsReady", factory.CreateBoolean(mediaIsReady));
-  }
-  add("ModificationTime", factory.CreateSQWord(properties.ModificationTime));
-  if (hasNativePath) {
-    add("NativePath", factory.CreateString(nativePath));
-  }
-  add("Size", factory.CreateQWord(properties.Size));
-  if (!properties.VolumeLabel.empty()) {
-    add("VolumeLabel", factory.CreateString(properties.VolumeLabel));
-  }
+  Por::Util::AddProperties(*attributes, factory, [&](const auto& add) {
+    add(ResolveProperty::AlternativeNames, MakeTextListUnit({&displayName, 1}, factory));
+    if (hasKind) {
+      add("FileType", factory.CreateDWord(kind));
+    }
+    if (hasMedium) {
+      add("MediaIsReady", factory.CreateBoolean(mediaIsReady));
+    }
+    add("ModificationTime", factory.CreateSQWord(properties.ModificationTime));
+    if (hasNativePath) {
+      add("NativePath", factory.CreateString(nativePath));
+    }
+    add("Size", factory.CreateQWord(properties.Size));
+    if (!properties.VolumeLabel.empty()) {
+      add("VolumeLabel", factory.CreateString(properties.VolumeLabel));
+    }
+  });
   context.Strategy.BuildAttributes(key, Gxt::ItemKey(), attributes, factory);
   return attributes;
 }
