@@ -18,9 +18,10 @@ public:
                std::shared_ptr<const Por::View::Unit> data);
   ReadOnlyItem(ItemKey key, ItemName name, std::vector<ItemKey> parentKeys, Common::String displayName,
                std::shared_ptr<const Por::View::Unit> data);
-  /// Without a name, named by the key's local identifier. `parentKeys` is not empty.
-  ReadOnlyItem(ItemKey key, std::optional<ItemName> name, SharedKeys parentKeys, Common::String displayName,
-               std::shared_ptr<const Por::View::Unit> data);
+  /// Without a name, named by the key's local identifier. `parentKeys` is not empty. Takes its parts over,
+  /// since an item is made for each listed entry.
+  ReadOnlyItem(ItemKey&& key, std::optional<ItemName>&& name, const SharedKeys& parentKeys,
+               Common::String&& displayName, std::shared_ptr<const Por::View::Unit>&& data);
 
   ItemKey GetKey() const override { return Key; }
   ItemName GetName() const override { return Name ? *Name : ItemName(Key.GetID().ToString()); }
