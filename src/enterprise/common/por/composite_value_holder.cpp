@@ -47,12 +47,13 @@ void CompositeValueHolder::Set(Construction::PropertyPtr property) {
   if (!property) {
     throw MakeModuleError(Code::NullPointer, NullPointerText, File.Site("Set", 104));
   }
+  const NameKey& name = property->GetName();
   // Properties are mostly set in the order of their names, each after the last.
-  if (Properties.empty() || Properties.back()->GetName() < property->GetName()) {
+  if (Properties.empty() || Properties.back()->GetName() < name) {
     Properties.push_back(std::move(property));
     return;
   }
-  const Place place = Locate(property->GetName());
+  const Place place = Locate(name);
   if (place.Taken) {
     Properties[place.Index] = std::move(property);
   } else {
