@@ -1,5 +1,7 @@
 #include "agent/vfs/paths.h"
 
+#include <array>
+
 #include "agent/vfs/names.h"
 #include "agent/vfs/storage.h"
 #include "core/common/uri/utils.h"
@@ -69,12 +71,26 @@ Common::String PathPrefix::GetNativePath(std::string_view name) const {
 }
 
 Common::String PathPrefix::GetVfsPath(std::string_view name) const {
-  const std::string encoded = Common::EncodeSymbols(AsElement(name), 0);
+  // Encoded as Encode does, straight into the path.
+  static const std::array<bool, 256> Stays = [] {
+    std::array<bool, 256> stays{};
+    for (std::size_t byte = 0; byte < stays.size(); ++byte) {
+      stays[byte] = Common::IsUnescapedUriChar(static_cast<int>(byte), 0);
+    }
+    return stays;
+  }();
+  constexpr std::u16string_view Digits = u"0123456789abcdef";
+  name = AsElement(name);
   Common::String path;
-  path.reserve(Vfs.size() + encoded.size());
+  path.reserve(Vfs.size() + 3 * name.size());
   path.append(Vfs);
-  for (const char c : encoded) { // widened, as Encode does
-    path += static_cast<char16_t>(static_cast<unsigned char>(c));
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (Stays[byte]) {
+      path += static_cast<char16_t>(byte);
+    } else {
+      path += {u'%', Digits[byte / 16U], Digits[byte % 16U]};
+    }
   }
   return path;
 }

@@ -6,8 +6,10 @@
 #include <gmock/gmock.h>
 
 #include "agent/browse/output.h"
+#include "agent/vfs/names.h"
 #include "agent/vfs/nfs_vfs.h"
 #include "agent/vfs/paths.h"
+#include "core/common/uri/utils.h"
 #include "tests/support/errors.h"
 #include "tests/support/items.h"
 #include "tests/system/share.h"
@@ -107,6 +109,18 @@ TEST(Exports, TheLongestOneThatFitsIsTheShare) {
     EXPECT_EQ(Agent::LocateInExports(Agent::SplitPath(parent.GetVfsPath(location.back())), exports), location);
   }
   EXPECT_TRUE(Thrown([] { return Agent::LocateInExports({"h", "srv"}, {"/srv/data"}); }).Failed());
+}
+
+TEST(Paths, AChildsPathsAreItsParentsWithItsName) {
+  const Agent::PathPrefix parent({"h", "/srv", "a b"});
+  // Plain, reserved and percent signs, UTF-8, a stray byte, and an export's leading slash.
+  for (const std::string name : {"x.txt", "a?b#c%d&e=f+g@h;i:j", "\xc3\xa9t\xc3\xa9", "\xff\x01~", "/"}) {
+    const std::string element = name == "/" ? "" : name;
+    EXPECT_EQ(parent.GetVfsPath(name),
+              u"pelk:/nfs?" + Common::WidenNarrowText(Common::EncodeSymbols("nfs://h/srv/a b/" + element, 0)))
+        << name;
+    EXPECT_EQ(parent.GetNativePath(name), Agent::TextFromBytes("nfs://h/srv/a b/" + element)) << name;
+  }
 }
 
 } // namespace
