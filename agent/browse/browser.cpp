@@ -62,11 +62,18 @@ bool Browser::Run(const Options& options) {
       PrintTree(GetNfsProvider(), MakeHumanPathKey(paths.front()));
     }
     break;
-  case Options::Command::List:
+  case Options::Command::List: {
+    std::string line; // kept, so that its room is made once
     GetChildren(GetNfsProvider(),
                 paths.empty() ? GctFileItemProvider::MakeNfsRootKey() : MakeHumanPathKey(paths.front()), options.Paged,
-                [](const ItemPointer& item) { PrintLine(FormatItemLine(*item)); });
+                [&line](const ItemPointer& item) {
+                  line.clear();
+                  AppendItemLine(line, *item);
+                  line += '\n';
+                  PrintEndedLine(line);
+                });
     break;
+  }
   case Options::Command::Show: Show(paths.front()); break;
   case Options::Command::Select: Select(paths); break;
   }

@@ -89,23 +89,22 @@ void AppendTime(std::string& text, std::time_t time) {
 
 std::string_view GetShortType(std::string_view type) { return type.substr(type.rfind(':') + 1); }
 
-std::string FormatItemLine(const Gtob::Gxt::Item& item) {
+void AppendItemLine(std::string& text, const Gtob::Gxt::Item& item) {
   const auto attributes = item.GetData();
-  std::string line;
-  line.reserve(64);
-  line.append(GetShortType(item.GetKey().GetType())).append(1, '\t');
-  AppendNumber(line, GetAttribute<unsigned long long>(attributes.get(), "Size"));
-  line += '\t';
-  AppendTime(line, GetAttribute<long long>(attributes.get(), "ModificationTime"));
-  line += '\t';
-  line += EscapeForDisplay(item.GetDisplayName());
-  return line;
+  text.append(GetShortType(item.GetKey().GetType())).append(1, '\t');
+  AppendNumber(text, GetAttribute<unsigned long long>(attributes.get(), "Size"));
+  text += '\t';
+  AppendTime(text, GetAttribute<long long>(attributes.get(), "ModificationTime"));
+  text += '\t';
+  AppendEscapedForDisplay(text, item.GetDisplayName());
 }
 
 void PrintLine(std::string_view line) {
   std::fwrite(line.data(), 1, line.size(), stdout);
   std::fputc('\n', stdout);
 }
+
+void PrintEndedLine(std::string_view line) { std::fwrite(line.data(), 1, line.size(), stdout); }
 
 void PrintNotice(std::string_view text) {
   std::fflush(stdout);

@@ -17,11 +17,13 @@ std::string_view GetShortType(std::string_view type);
 /// year less 1900 is no int, stays a number; as there, the year is written as an int.
 void AppendTime(std::string& text, std::time_t time);
 
-/// Type, size, time and display name, separated by tabs.
-std::string FormatItemLine(const Gtob::Gxt::Item& item);
+/// Type, size, time and display name, separated by tabs, at the end of `text`.
+void AppendItemLine(std::string& text, const Gtob::Gxt::Item& item);
 
-/// To stdout.
+/// To stdout, with the line's end.
 void PrintLine(std::string_view line);
+/// The same for a line that ends with '\n' already.
+void PrintEndedLine(std::string_view line);
 
 /// To stderr, after what stdout holds so far. An error takes a line for each record of its chain.
 void PrintNotice(std::string_view text);

@@ -92,16 +92,22 @@ std::string BytesFromText(std::u16string_view text) {
 }
 
 std::string EscapeForDisplay(std::u16string_view text) {
+  std::string out;
+  AppendEscapedForDisplay(out, text);
+  return out;
+}
+
+void AppendEscapedForDisplay(std::string& out, std::u16string_view text) {
   // Most names are plain, and their characters are copied at once.
   std::size_t plain = 0;
   while (plain < text.size() && IsPlain(text[plain])) {
     ++plain;
   }
-  std::string out;
-  out.reserve(text.size());
-  out.resize(plain);
+  const std::size_t start = out.size();
+  out.reserve(start + text.size());
+  out.resize(start + plain);
   for (std::size_t i = 0; i < plain; ++i) {
-    out[i] = static_cast<char>(text[i]);
+    out[start + i] = static_cast<char>(text[i]);
   }
   ForEachCharacter(text.substr(plain), [&](Character character) {
     const char16_t unit = character[0];
@@ -116,7 +122,6 @@ std::string EscapeForDisplay(std::u16string_view text) {
       AppendBytes(out, character);
     }
   });
-  return out;
 }
 
 } // namespace Agent

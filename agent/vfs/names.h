@@ -18,5 +18,7 @@ std::string BytesFromText(std::u16string_view text);
 /// UTF-8 that is safe for a terminal and for tab-separated lines: control characters, bytes that are not
 /// UTF-8 and the backslash are written as \t, \n, \r, \xNN and \\.
 std::string EscapeForDisplay(std::u16string_view text);
+/// The same, at the end of `out`.
+void AppendEscapedForDisplay(std::string& out, std::u16string_view text);
 
 } // namespace Agent
