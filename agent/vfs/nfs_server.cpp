@@ -100,46 +100,66 @@ Status NfsServer::GetStatus(Handle file) {
   return status;
 }
 
-std::deque<Child> NfsServer::ReadDirectory(Handle directory, Cursor& cursor) {
-  READDIRPLUS3args arguments{AsArgument(directory), cursor.Cookie, {}, ListingChunk, ListingChunk};
-  std::ranges::copy(cursor.Verifier, arguments.cookieverf);
+NfsServer::DirectoryReader::DirectoryReader(NfsServer& server, Handle directory)
+    : Server(server), Directory(std::move(directory)) {
+  Ask();
+}
 
-  Cursor moved = cursor;
-  std::deque<Child> children;
-  std::vector<Child*> withoutStatus;
-  const auto receive = [&](const READDIRPLUS3res& answer) {
+NfsServer::DirectoryReader::~DirectoryReader() {
+  if (Asked) {
+    Server.GetNfsProgram().Drop(*Asked);
+  }
+}
+
+void NfsServer::DirectoryReader::Ask() {
+  READDIRPLUS3args arguments{AsArgument(Directory), Position.Cookie, {}, ListingChunk, ListingChunk};
+  std::ranges::copy(Position.Verifier, arguments.cookieverf);
+  Coming = {{}, {}, Position};
+  // Called while this reader lives, since it drops the request when it goes.
+  const auto receive = [chunk = &Coming](const READDIRPLUS3res& answer) {
     Check(answer.status);
-    const READDIRPLUS3resok& chunk = answer.READDIRPLUS3res_u.resok;
-    std::ranges::copy(chunk.cookieverf, moved.Verifier.begin());
-    moved.AtEnd = chunk.reply.eof != 0;
-    for (const entryplus3* next = chunk.reply.entries; next;) {
+    const READDIRPLUS3resok& result = answer.READDIRPLUS3res_u.resok;
+    std::ranges::copy(result.cookieverf, chunk->After.Verifier.begin());
+    chunk->After.AtEnd = result.reply.eof != 0;
+    for (const entryplus3* next = result.reply.entries; next;) {
       const entryplus3 entry = RpcClient::Load(next);
       next = entry.nextentry;
-      moved.Cookie = entry.cookie;
+      chunk->After.Cookie = entry.cookie;
       const std::string_view name = entry.name;
       // The last two are no names: they would make the entry's path lead somewhere else.
       if (IsDotOrDotDot(name) || name.empty() || name.find('/') != std::string_view::npos) {
         continue;
       }
-      Child& child = children.emplace_back(Child{std::string(name), {}});
+      Child& child = chunk->Children.emplace_back(Child{std::string(name), {}});
       if (entry.name_attributes.attributes_follow != 0) {
         child.Status = ToStatus(entry.name_attributes.post_op_attr_u.attributes);
       } else {
-        withoutStatus.push_back(&child);
+        chunk->WithoutStatus.push_back(chunk->Children.size() - 1);
       }
     }
   };
-  GetNfsProgram().Call<READDIRPLUS3res>(Request(&rpc_nfs3_readdirplus_async, arguments), receive);
-  if (!moved.AtEnd && moved.Cookie == cursor.Cookie) {
+  Asked = Server.GetNfsProgram().SendAhead<READDIRPLUS3res>(Request(&rpc_nfs3_readdirplus_async, arguments), receive);
+}
+
+std::optional<std::deque<Child>> NfsServer::DirectoryReader::Next() {
+  if (!Asked) {
+    return std::nullopt;
+  }
+  Server.GetNfsProgram().Take(*std::exchange(Asked, std::nullopt));
+  Chunk chunk = std::move(Coming);
+  if (!chunk.After.AtEnd && chunk.After.Cookie == Position.Cookie) {
     throw MakeVfsError(VfsCode::Server, "The server's listing does not advance");
   }
-
-  // A server may leave the attributes out, typically those of a mount point.
-  for (Child* child : withoutStatus) {
-    child->Status = GetStatus(Lookup(directory, child->Name));
+  Position = chunk.After;
+  if (!Position.AtEnd) {
+    Ask();
   }
-  cursor = moved;
-  return children;
+  // A server may leave the attributes out, typically those of a mount point.
+  for (const std::size_t index : chunk.WithoutStatus) {
+    Child& child = chunk.Children[index];
+    child.Status = Server.GetStatus(Server.Lookup(Directory, child.Name));
+  }
+  return std::move(chunk.Children);
 }
 
 RpcClient& NfsServer::GetNfsProgram() {

@@ -38,8 +38,32 @@ public:
   Handle Lookup(Handle directory, std::string name);
   Status GetStatus(Handle file);
 
-  /// The next entries with their status, in one call; possibly none. Moves `cursor` on.
-  std::deque<Child> ReadDirectory(Handle directory, Cursor& cursor);
+  /// Reads a directory a round trip ahead: as soon as entries come, the next are asked for, so that the
+  /// server finds them while these are used. It must not outlive its server.
+  class DirectoryReader : Common::NonCopyable {
+  public:
+    DirectoryReader(NfsServer& server, Handle directory);
+    ~DirectoryReader() override;
+
+    /// The next entries with their status; possibly none. Nothing at the end.
+    std::optional<std::deque<Child>> Next();
+
+  private:
+    /// What one answer brings.
+    struct Chunk {
+      std::deque<Child> Children;
+      std::vector<std::size_t> WithoutStatus; ///< Those whose status the server left out.
+      Cursor After;
+    };
+
+    void Ask();
+
+    NfsServer& Server;
+    Handle Directory;
+    Cursor Position;
+    std::optional<RpcClient::Ticket> Asked;
+    Chunk Coming; ///< Filled by the answer to what was asked.
+  };
 
 private:
   RpcClient& GetNfsProgram();

@@ -36,14 +36,15 @@ private:
 class DirectoryListing final : public Listing {
 public:
   DirectoryListing(std::shared_ptr<NfsServer> server, NfsServer::Handle directory)
-      : Server(std::move(server)), Directory(std::move(directory)) {}
+      : Server(std::move(server)), Reader(*Server, std::move(directory)) {}
 
   std::optional<Child> Next() override {
-    while (Chunk.empty() && !Position.AtEnd) {
-      Chunk = Server->ReadDirectory(Directory, Position);
-    }
-    if (Chunk.empty()) {
-      return std::nullopt;
+    while (Chunk.empty()) {
+      std::optional<std::deque<Child>> next = Reader.Next();
+      if (!next) {
+        return std::nullopt;
+      }
+      Chunk = std::move(*next);
     }
     Child child = std::move(Chunk.front());
     Chunk.pop_front();
@@ -52,8 +53,7 @@ public:
 
 private:
   const std::shared_ptr<NfsServer> Server;
-  const NfsServer::Handle Directory;
-  NfsServer::Cursor Position;
+  NfsServer::DirectoryReader Reader;
   std::deque<Child> Chunk;
 };
 

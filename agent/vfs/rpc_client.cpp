@@ -4,6 +4,7 @@
 #include <exception>
 #include <future>
 #include <new>
+#include <stdexcept>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -58,8 +59,10 @@ std::string LookUp(const std::string& host) {
   return address;
 }
 
+} // namespace
+
 /// One request under way. No exception may pass through libnfs, so the callback keeps it.
-struct PendingCall {
+struct RpcClient::PendingCall {
   static void Complete(rpc_context*, int status, void* answer, void* data) noexcept {
     auto& call = *static_cast<PendingCall*>(data);
     if (std::exchange(call.Done, true)) {
@@ -70,17 +73,22 @@ struct PendingCall {
         throw MakeConnectionError(status == RPC_STATUS_ERROR ? static_cast<const char*>(answer) : nullptr);
       }
       call.Answered = true;
-      call.Receive(answer);
+      if (call.Receive) {
+        call.Receive(answer);
+      }
     } catch (...) {
       call.Failure = std::current_exception();
     }
   }
 
-  const std::function<void(const void*)>& Receive;
+  std::function<void(const void*)> Receive; ///< Empty once the call is dropped.
+  Ticket Id = 0;
   bool Done = false;
   bool Answered = false;
   std::exception_ptr Failure{};
 };
+
+namespace {
 
 /// libnfs would only say that the socket failed, not that the connection was refused or has no route.
 void CheckSocket(const pollfd& socket) {
@@ -92,9 +100,10 @@ void CheckSocket(const pollfd& socket) {
   }
 }
 
-void Await(rpc_context* context, const PendingCall& call, std::chrono::milliseconds timeout) {
+/// Serves the context until `done` holds, which a callback sets.
+void Serve(rpc_context* context, const bool& done, std::chrono::milliseconds timeout) {
   const Clock::time_point deadline = Clock::now() + timeout;
-  while (!call.Done) {
+  while (!done) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) {
       throw MakeTimeoutError("NFS server", timeout);
@@ -105,7 +114,7 @@ void Await(rpc_context* context, const PendingCall& call, std::chrono::milliseco
       throw MakeSystemError(errno);
     }
     CheckSocket(socket);
-    if (ready > 0 && rpc_service(context, socket.revents) < 0 && !call.Done) {
+    if (ready > 0 && rpc_service(context, socket.revents) < 0 && !done) {
       throw MakeConnectionError(rpc_get_error(context));
     }
   }
@@ -147,18 +156,85 @@ RpcClient::RpcClient(const std::string& address, int program, int version, std::
   Exchange(connect, [](const void*) {});
 }
 
+RpcClient::~RpcClient() = default;
+
 void RpcClient::Exchange(const Send& send, const std::function<void(const void*)>& receive) {
+  PendingCall call{receive};
+  Dispatch(call, send);
+  Await(call);
+  if (call.Failure) {
+    std::rethrow_exception(call.Failure);
+  }
+}
+
+RpcClient::Ticket RpcClient::Start(const Send& send, std::function<void(const void*)> receive) {
+  std::erase_if(Ahead, [](const PendingCall& call) { return call.Done && !call.Receive; });
+  PendingCall& call = Ahead.emplace_back(PendingCall{std::move(receive), ++LastTicket});
+  try {
+    Dispatch(call, send);
+    // libnfs writes a request only when it is served: what is sent ahead must go now.
+    pollfd socket{rpc_get_fd(Context.get()), POLLOUT, 0};
+    if (poll(&socket, 1, 0) > 0 && rpc_service(Context.get(), socket.revents) < 0 && !call.Done) {
+      const auto context = std::move(Context);
+      throw MakeConnectionError(rpc_get_error(context.get()));
+    }
+  } catch (...) {
+    Ahead.pop_back();
+    throw;
+  }
+  return call.Id;
+}
+
+void RpcClient::Take(Ticket ticket) {
+  const auto call = std::ranges::find(Ahead, ticket, &PendingCall::Id);
+  if (call == Ahead.end()) {
+    throw std::logic_error("The request is no longer under way");
+  }
+  try {
+    Await(*call);
+  } catch (...) {
+    Ahead.erase(call);
+    throw;
+  }
+  const std::exception_ptr failure = call->Failure;
+  Ahead.erase(call);
+  if (failure) {
+    std::rethrow_exception(failure);
+  }
+}
+
+void RpcClient::Drop(Ticket ticket) noexcept {
+  if (const auto call = std::ranges::find(Ahead, ticket, &PendingCall::Id); call != Ahead.end()) {
+    // Until it is done, libnfs still points at it.
+    if (call->Done) {
+      Ahead.erase(call);
+    } else {
+      call->Receive = nullptr;
+    }
+  }
+}
+
+void RpcClient::Dispatch(PendingCall& call, const Send& send) {
   if (!Context) {
     throw MakeConnectionError(nullptr);
   }
-  PendingCall call{receive};
-  // Unless an answer comes, the context goes first: that cancels what still points at the call.
-  auto context = std::move(Context);
-  if (send(context.get(), &PendingCall::Complete, &call) != 0) {
+  if (send(Context.get(), &PendingCall::Complete, &call) != 0) {
+    const auto context = std::move(Context);
     throw MakeConnectionError(rpc_get_error(context.get()));
   }
+}
+
+void RpcClient::Await(const PendingCall& call) {
+  if (call.Done) {
+    return;
+  }
+  if (!Context) {
+    throw MakeConnectionError(nullptr);
+  }
+  // Unless an answer comes, the context goes first: that cancels what still points at the calls.
+  auto context = std::move(Context);
   try {
-    Await(context.get(), call, Timeout);
+    Serve(context.get(), call.Done, Timeout);
   } catch (...) {
     // Destroying a context leaks the state of a connection attempt, unless that has been told to fail.
     rpc_service(context.get(), POLLHUP);
@@ -166,9 +242,6 @@ void RpcClient::Exchange(const Send& send, const std::function<void(const void*)
   }
   if (call.Answered) {
     Context = std::move(context);
-  }
-  if (call.Failure) {
-    std::rethrow_exception(call.Failure);
   }
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <functional>
+#include <list>
 #include <memory>
 #include <string>
 
@@ -29,13 +31,31 @@ public:
   /// Sends a request with the given callback and its data; 0 is success.
   using Send = std::function<int(rpc_context* context, rpc_cb callback, void* data)>;
 
+  /// A request that was sent ahead of the need for its answer.
+  using Ticket = std::uint64_t;
+
   RpcClient(const std::string& address, int program, int version, std::chrono::milliseconds timeout);
+  ~RpcClient() override;
 
   /// Waits for the answer and hands it to `receive`; what it points to is gone afterwards.
   template <typename Answer, typename Receive>
   void Call(const Send& send, Receive receive) {
     Exchange(send, [&](const void* answer) { receive(Load(static_cast<const Answer*>(answer))); });
   }
+
+  /// Sends a request and returns at once, so that the server works on it meanwhile. Its answer is handed
+  /// to `receive` while this client waits for that or any other answer; what it points to is gone
+  /// afterwards. Take awaits it, Drop gives it up.
+  template <typename Answer, typename Receive>
+  Ticket SendAhead(const Send& send, Receive receive) {
+    return Start(send, [receive](const void* answer) { receive(Load(static_cast<const Answer*>(answer))); });
+  }
+
+  /// Waits for the answer to a request sent ahead, as Call does for its own.
+  void Take(Ticket ticket);
+
+  /// The answer to the request, if it comes, is passed over.
+  void Drop(Ticket ticket) noexcept;
 
   /// Copies a node of an answer, which libnfs does not align.
   template <typename Node>
@@ -47,9 +67,18 @@ public:
   }
 
 private:
+  struct PendingCall;
+
   void Exchange(const Send& send, const std::function<void(const void*)>& receive);
+  Ticket Start(const Send& send, std::function<void(const void*)> receive);
+  /// Throws, and closes the connection, if the request cannot be sent.
+  void Dispatch(PendingCall& call, const Send& send);
+  void Await(const PendingCall& call);
 
   const std::chrono::milliseconds Timeout;
+  /// Before the context, whose end cancels what it still has under way.
+  std::list<PendingCall> Ahead;
+  Ticket LastTicket = 0;
   std::unique_ptr<rpc_context, void (*)(rpc_context*)> Context;
 };
 
