@@ -27,15 +27,14 @@ void ForEachCharacter(std::u16string_view text, Visit visit) {
 
 /// Widens the ASCII that `bytes` begins with, as most names are, and drops it from `bytes`.
 void AppendAsciiRun(Common::String& text, std::string_view& bytes) {
-  std::size_t count = 0;
-  while (count < bytes.size() && static_cast<unsigned char>(bytes[count]) < 0x80) {
-    ++count;
-  }
   const std::size_t start = text.size();
-  text.resize(start + count);
-  for (std::size_t i = 0; i < count; ++i) {
-    text[start + i] = static_cast<char16_t>(bytes[i]);
+  text.resize(start + bytes.size());
+  char16_t* const out = text.data() + start;
+  std::size_t count = 0;
+  for (; count < bytes.size() && static_cast<unsigned char>(bytes[count]) < 0x80; ++count) {
+    out[count] = static_cast<char16_t>(bytes[count]);
   }
+  text.resize(start + count);
   bytes.remove_prefix(count);
 }
 
@@ -99,16 +98,14 @@ std::string EscapeForDisplay(std::u16string_view text) {
 
 void AppendEscapedForDisplay(std::string& out, std::u16string_view text) {
   // Most names are plain, and their characters are copied at once.
-  std::size_t plain = 0;
-  while (plain < text.size() && IsPlain(text[plain])) {
-    ++plain;
-  }
   const std::size_t start = out.size();
-  out.reserve(start + text.size());
-  out.resize(start + plain);
-  for (std::size_t i = 0; i < plain; ++i) {
-    out[start + i] = static_cast<char>(text[i]);
+  out.resize(start + text.size());
+  char* const plainOut = out.data() + start;
+  std::size_t plain = 0;
+  for (; plain < text.size() && IsPlain(text[plain]); ++plain) {
+    plainOut[plain] = static_cast<char>(text[plain]);
   }
+  out.resize(start + plain);
   ForEachCharacter(text.substr(plain), [&](Character character) {
     const char16_t unit = character[0];
     if (IsPlain(unit)) {

@@ -1,5 +1,6 @@
 #include "agent/vfs/paths.h"
 
+#include <algorithm>
 #include <array>
 
 #include "agent/vfs/names.h"
@@ -81,15 +82,21 @@ Common::String PathPrefix::GetVfsPath(std::string_view name) const {
   }();
   constexpr std::u16string_view Digits = u"0123456789abcdef";
   name = AsElement(name);
+  const auto escaped = std::ranges::count_if(name, [](char c) { return !Stays[static_cast<unsigned char>(c)]; });
+  const std::size_t size = Vfs.size() + name.size() + 2 * static_cast<std::size_t>(escaped);
   Common::String path;
-  path.reserve(Vfs.size() + 3 * name.size());
+  path.reserve(size);
   path.append(Vfs);
+  path.resize(size);
+  char16_t* out = path.data() + Vfs.size();
   for (const char c : name) {
     const auto byte = static_cast<unsigned char>(c);
     if (Stays[byte]) {
-      path += static_cast<char16_t>(byte);
+      *out++ = static_cast<char16_t>(byte);
     } else {
-      path += {u'%', Digits[byte / 16U], Digits[byte % 16U]};
+      *out++ = u'%';
+      *out++ = Digits[byte / 16U];
+      *out++ = Digits[byte % 16U];
     }
   }
   return path;
