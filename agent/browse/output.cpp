@@ -70,9 +70,8 @@ void AppendTime(std::string& text, std::time_t time) {
     AppendNumber(text, time);
     return;
   }
-  AppendNumber(text, static_cast<int>(date.Year));
-  std::array<char, 16> rest{}; // -MM-DDTHH:MM:SSZ
-  char* out = rest.data();
+  std::array<char, 32> written{}; // the year, then -MM-DDTHH:MM:SSZ
+  char* out = std::to_chars(written.data(), written.data() + written.size(), static_cast<int>(date.Year)).ptr;
   *out++ = '-';
   out = WriteTwoDigits(out, date.Month);
   *out++ = '-';
@@ -83,8 +82,8 @@ void AppendTime(std::string& text, std::time_t time) {
   out = WriteTwoDigits(out, seconds / 60 % 60);
   *out++ = ':';
   out = WriteTwoDigits(out, seconds % 60);
-  *out = 'Z';
-  text.append(rest.data(), rest.size());
+  *out++ = 'Z';
+  text.append(written.data(), out);
 }
 
 std::string_view GetShortType(std::string_view type) { return type.substr(type.rfind(':') + 1); }
