@@ -1,7 +1,13 @@
 #include "agent/vfs/local_vfs.h"
 
 #include <cerrno>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
 #include <span>
+#include <thread>
 #include <utility>
 
 #include <dirent.h>
@@ -55,41 +61,123 @@ std::optional<Status> ReadStatus(int directory, const char* name) {
   return std::nullopt;
 }
 
+/// Reads its directory on a thread of its own, some entries ahead, so that the system finds them and
+/// their status while those before are used.
 class LocalListing final : public Listing {
 public:
-  explicit LocalListing(Descriptor directory) : Stream(fdopendir(directory.Get())) {
-    if (!Stream) {
-      throw MakeSystemError(errno);
-    }
-    directory.Release();
+  explicit LocalListing(Descriptor directory) : Stream(OpenStream(directory)) {
+    Reader = std::thread([this] { Read(); });
   }
 
-  ~LocalListing() override { closedir(Stream); }
+  ~LocalListing() override {
+    {
+      const std::lock_guard lock(Mutex);
+      Stopping = true;
+    }
+    Changed.notify_all();
+    Reader.join();
+  }
 
   std::optional<Child> Next() override {
-    while (const dirent* entry = Read()) {
-      if (IsDotOrDotDot(entry->d_name)) {
-        continue;
+    if (TakenCount == Taken.size()) {
+      std::unique_lock lock(Mutex);
+      Changed.wait(lock, [&] { return !Ready.empty() || Finished; });
+      if (Ready.empty()) {
+        if (Failure) {
+          std::rethrow_exception(Failure);
+        }
+        return std::nullopt;
       }
-      // An entry that was removed since it was read is passed over.
-      if (const std::optional<Status> status = ReadStatus(dirfd(Stream), entry->d_name)) {
-        return Child{entry->d_name, *status};
-      }
+      Taken = std::move(Ready.front());
+      TakenCount = 0;
+      Ready.pop_front();
+      lock.unlock();
+      Changed.notify_all();
     }
-    return std::nullopt;
+    return std::move(Taken[TakenCount++]);
   }
 
 private:
-  const dirent* Read() {
+  /// Entries in one piece, and how many pieces may wait.
+  static constexpr std::size_t ChunkSize = 256;
+  static constexpr std::size_t ChunksAhead = 2;
+
+  struct StreamCloser {
+    void operator()(DIR* stream) const { closedir(stream); }
+  };
+
+  /// Takes the directory's descriptor over.
+  static DIR* OpenStream(Descriptor& directory) {
+    DIR* const stream = fdopendir(directory.Get());
+    if (!stream) {
+      throw MakeSystemError(errno);
+    }
+    directory.Release();
+    return stream;
+  }
+
+  /// Whatever happens, the entries read before are handed over, and then the failure.
+  void Read() noexcept {
+    for (bool atEnd = false; !atEnd;) {
+      std::vector<Child> chunk;
+      std::exception_ptr failure;
+      try {
+        chunk.reserve(ChunkSize);
+        while (chunk.size() < ChunkSize && !atEnd) {
+          const dirent* entry = ReadEntry();
+          atEnd = entry == nullptr;
+          // An entry that was removed since it was read is passed over.
+          const std::optional<Status> status =
+              atEnd || IsDotOrDotDot(entry->d_name) ? std::nullopt : ReadStatus(dirfd(Stream.get()), entry->d_name);
+          if (status) {
+            chunk.push_back({entry->d_name, *status});
+          }
+        }
+      } catch (...) {
+        failure = std::current_exception();
+        atEnd = true;
+      }
+      std::unique_lock lock(Mutex);
+      Changed.wait(lock, [&] { return Ready.size() < ChunksAhead || Stopping; });
+      if (Stopping) {
+        return;
+      }
+      try {
+        if (!chunk.empty()) {
+          Ready.push_back(std::move(chunk));
+        }
+      } catch (...) {
+        failure = std::current_exception();
+        atEnd = true;
+      }
+      Failure = failure;
+      Finished = atEnd;
+      lock.unlock();
+      Changed.notify_all();
+    }
+  }
+
+  const dirent* ReadEntry() {
     errno = 0;
-    const dirent* entry = readdir(Stream);
+    const dirent* entry = readdir(Stream.get());
     if (!entry && errno != 0) {
       throw MakeSystemError(errno);
     }
     return entry;
   }
 
-  DIR* const Stream;
+  const std::unique_ptr<DIR, StreamCloser> Stream; ///< The reader's alone, until it has ended.
+  std::vector<Child> Taken;                        ///< The consumer's, with how many of them it has taken.
+  std::size_t TakenCount = 0;
+
+  std::mutex Mutex;
+  std::condition_variable Changed;
+  std::deque<std::vector<Child>> Ready;
+  bool Finished = false;
+  bool Stopping = false;
+  std::exception_ptr Failure;
+
+  std::thread Reader;
 };
 
 class LocalStorage final : public Storage {
