@@ -90,10 +90,19 @@ std::string_view GetShortType(std::string_view type) { return type.substr(type.r
 
 void AppendItemLine(std::string& text, const Gtob::Gxt::Item& item) {
   const auto attributes = item.GetData();
+  // Both looked up in one visit of the attributes, then read as GetAttribute reads them.
+  const Por::View::Property* size = nullptr;
+  const Por::View::Property* time = nullptr;
+  if (attributes) {
+    Por::WithValue<Por::CompositeTag>(*attributes, [&](const Por::View::CompositeValue& composite) {
+      size = Por::FindProperty(composite, "Size");
+      time = Por::FindProperty(composite, "ModificationTime");
+    });
+  }
   text.append(GetShortType(item.GetKey().GetType())).append(1, '\t');
-  AppendNumber(text, GetAttribute<unsigned long long>(attributes.get(), "Size"));
+  AppendNumber(text, size ? Por::GetDatum<unsigned long long>(size->GetValue()) : 0ULL);
   text += '\t';
-  AppendTime(text, GetAttribute<long long>(attributes.get(), "ModificationTime"));
+  AppendTime(text, time ? Por::GetDatum<long long>(time->GetValue()) : 0LL);
   text += '\t';
   AppendEscapedForDisplay(text, item.GetDisplayName());
 }
