@@ -9,10 +9,8 @@ constexpr Common::SourceFile File{"enterprise/common/por/property_holder"};
 
 } // namespace
 
-PropertyHolder::PropertyHolder(const NameKey& name, Construction::UnitPtr value) : Name(name), Value(std::move(value)) {
-  if (!Value) {
-    throw MakeModuleError(Code::NullPointer, NullPointerText, File.Site("PropertyHolder", 36));
-  }
+void PropertyHolder::ThrowNullValue() {
+  throw MakeModuleError(Code::NullPointer, NullPointerText, File.Site("PropertyHolder", 36));
 }
 
 } // namespace Por

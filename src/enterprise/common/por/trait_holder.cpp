@@ -9,10 +9,8 @@ constexpr Common::SourceFile File{"enterprise/common/por/trait_holder"};
 
 } // namespace
 
-TraitHolder::TraitHolder(const NameKey& name, Construction::UnitPtr value) : Name(name), Value(std::move(value)) {
-  if (!Value) {
-    throw MakeModuleError(Code::NullPointer, NullPointerText, File.Site("TraitHolder", 37));
-  }
+void TraitHolder::ThrowNullValue() {
+  throw MakeModuleError(Code::NullPointer, NullPointerText, File.Site("TraitHolder", 37));
 }
 
 } // namespace Por

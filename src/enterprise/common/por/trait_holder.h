@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include "enterprise/common/por/construction.h"
 
 namespace Por {
@@ -7,12 +9,18 @@ namespace Por {
 class TraitHolder final : public View::Trait {
 public:
   /// Throws Code::NullPointer for a null value.
-  TraitHolder(const NameKey& name, Construction::UnitPtr value);
+  TraitHolder(const NameKey& name, Construction::UnitPtr value) : Name(name), Value(std::move(value)) {
+    if (!Value) {
+      ThrowNullValue();
+    }
+  }
 
   const NameKey& GetName() const override { return Name; }
   const View::Unit& GetValue() const override { return *Value; }
 
 private:
+  [[noreturn]] static void ThrowNullValue();
+
   NameKey Name;
   Construction::UnitPtr Value;
 };
