@@ -66,15 +66,6 @@ const View::Unit& GetUniqueTraitByName(const View::Unit& unit, const NameKey& na
   return *value;
 }
 
-void AddTrait(Construction::Unit& unit, const NameKey& name, Construction::UnitPtr value,
-              Construction::UnitFactory& factory) {
-  unit.GetTraits().Add(factory.CreateTrait(name, std::move(value)));
-}
-
-void AddNilTrait(Construction::Unit& unit, const NameKey& name, Construction::UnitFactory& factory) {
-  AddTrait(unit, name, factory.CreateNil(), factory);
-}
-
 void EnumerateProperties(const View::Unit& unit, ItemProcessor<const View::Property>& processor) {
   VisitValue<CompositeTag>(unit, [&](const View::CompositeValue& composite) { composite.ForEach(processor); });
 }

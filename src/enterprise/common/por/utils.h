@@ -29,9 +29,13 @@ bool HasSearchableTrait(const View::Unit& unit);
 const View::Unit& GetUniqueTraitByName(const View::Unit& unit, const NameKey& name);
 
 /// Both add nothing if the unit has an equal trait already.
-void AddTrait(Construction::Unit& unit, const NameKey& name, Construction::UnitPtr value,
-              Construction::UnitFactory& factory);
-void AddNilTrait(Construction::Unit& unit, const NameKey& name, Construction::UnitFactory& factory);
+inline void AddTrait(Construction::Unit& unit, const NameKey& name, Construction::UnitPtr value,
+                     Construction::UnitFactory& factory) {
+  unit.GetTraits().Add(factory.CreateTrait(name, std::move(value)));
+}
+inline void AddNilTrait(Construction::Unit& unit, const NameKey& name, Construction::UnitFactory& factory) {
+  AddTrait(unit, name, factory.CreateNil(), factory);
+}
 
 using Por::FindProperty;
 

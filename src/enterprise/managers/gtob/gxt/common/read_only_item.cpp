@@ -15,11 +15,6 @@ ReadOnlyItem::ReadOnlyItem(ItemKey key, ItemName name, std::vector<ItemKey> pare
                    std::make_shared<const std::vector<ItemKey>>(std::move(parentKeys)), std::move(displayName),
                    std::move(data)) {}
 
-ReadOnlyItem::ReadOnlyItem(ItemKey&& key, std::optional<ItemName>&& name, const SharedKeys& parentKeys,
-                           Common::String&& displayName, std::shared_ptr<const Por::View::Unit>&& data)
-    : Name(std::move(name)), ParentKeys(parentKeys), Key(std::move(key)), DisplayName(std::move(displayName)),
-      Data(std::move(data)) {}
-
 std::unique_ptr<Item> ReadOnlyItem::Clone() const {
   return std::make_unique<ReadOnlyItem>(ItemKey(Key), std::optional(Name), ParentKeys, Common::String(DisplayName),
                                         std::shared_ptr(Data));

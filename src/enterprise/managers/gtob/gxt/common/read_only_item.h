@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "enterprise/managers/gtob/gxt/item.h"
@@ -21,7 +22,9 @@ public:
   /// Without a name, named by the key's local identifier. `parentKeys` is not empty. Takes its parts over,
   /// since an item is made for each listed entry.
   ReadOnlyItem(ItemKey&& key, std::optional<ItemName>&& name, const SharedKeys& parentKeys,
-               Common::String&& displayName, std::shared_ptr<const Por::View::Unit>&& data);
+               Common::String&& displayName, std::shared_ptr<const Por::View::Unit>&& data)
+      : Name(std::move(name)), ParentKeys(parentKeys), Key(std::move(key)), DisplayName(std::move(displayName)),
+        Data(std::move(data)) {}
 
   ItemKey GetKey() const override { return Key; }
   ItemName GetName() const override { return Name ? *Name : ItemName(Key.GetID().ToString()); }
