@@ -4,8 +4,10 @@
 #include <array>
 #include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <numeric>
+#include <string>
 
 #include <boost/variant.hpp>
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@
 #include "enterprise/common/async/service/work.h"
 #include "enterprise/common/async/synchronization_callback.h"
 #include "enterprise/common/async/thread_environment.h"
+#include "enterprise/common/por/name_key.h"
 #include "enterprise/common/por/serialize/por_serializer.h"
 #include "enterprise/core/addons/addon.h"
 #include "enterprise/file_manager/vfs_registry.h"
@@ -78,6 +81,22 @@ std::size_t FindHead() {
   std::array<const void*, sizeof(Error) / sizeof(void*)> words{};
   std::memcpy(words.data(), static_cast<const void*>(&error), sizeof words);
   return static_cast<std::size_t>(std::ranges::find(words, error.GetRecord()) - words.begin()) * sizeof(void*);
+}
+
+/// A name key as the agent reads it, word by word: the string that is its storage, the address of its text,
+/// then its hash. For a literal name and for one made at run time, whose storage holds its text: the size,
+/// whether the second and fifth words hold the text's address and whether the first does, then the hash.
+Numbers NameKeyFields() {
+  const Por::NameKey literal("AnyValue");
+  const Por::NameKey made(std::string("AnyValue"));
+  Numbers fields{sizeof(Por::NameKey)};
+  for (const Por::NameKey* name : {&literal, &made}) {
+    std::array<std::uint64_t, sizeof(Por::NameKey) / sizeof(std::uint64_t)> words{};
+    std::memcpy(words.data(), static_cast<const void*>(name), sizeof words);
+    const auto text = std::bit_cast<std::uint64_t>(name->GetText());
+    fields.insert(fields.end(), {words[0] == text, words[4] == text, static_cast<std::size_t>(words[5])});
+  }
+  return fields;
 }
 
 Numbers ArraySlots() {
@@ -169,6 +188,7 @@ TEST(BinaryInterface, IsPinned) {
        {offsetof(ErrorSite, LineTag), offsetof(ErrorSite, File), offsetof(ErrorSite, Function),
         offsetof(ErrorSite, Line)},
        {0, 8, 16, 24}},
+      {"NameKey", NameKeyFields(), {48, false, true, Por::HashName("AnyValue", 9), true, true, 0}},
       {"HostTracer", Slots(&HostTracer::TraceText, &HostTracer::TraceExtended, &HostTracer::TraceError), {2, 3, 4}},
 
       {"Service",

@@ -9,14 +9,33 @@
 
 namespace Por {
 
+/// One byte's step of HashName.
+constexpr std::uint64_t HashStep(std::uint64_t hash, char byte) noexcept {
+  return hash ^ ((hash << 6) + (hash >> 2) + 0x9E3779B9 + static_cast<unsigned char>(byte));
+}
+
 /// The hash that literal names carry. `count` is not negative.
 constexpr std::uint64_t HashName(const char* bytes, std::int32_t count) noexcept {
   std::uint64_t hash = 0;
   for (std::int32_t i = 0; i < count; ++i) {
-    hash ^= (hash << 6) + (hash >> 2) + 0x9E3779B9 + static_cast<unsigned char>(bytes[i]);
+    hash = HashStep(hash, bytes[i]);
   }
   return hash;
 }
+
+namespace Detail {
+
+/// HashName of a literal, written out step by step, so that the compiler works it out where the literal is
+/// named rather than looping over the bytes at run time.
+template <std::size_t Size, std::size_t... Index>
+[[gnu::always_inline]] constexpr std::uint64_t HashLiteral(const char (&literal)[Size],
+                                                           std::index_sequence<Index...>) noexcept {
+  std::uint64_t hash = 0;
+  ((hash = HashStep(hash, literal[Index])), ...);
+  return hash;
+}
+
+} // namespace Detail
 
 /// The name of a trait or a property, in UTF-8. Names are compared by their texts alone, as by strcmp.
 class NameKey {
@@ -26,8 +45,8 @@ public:
 
   /// Refers to the literal, as all copies will: they must not outlive its module.
   template <std::size_t Size>
-  constexpr NameKey(const char (&literal)[Size]) noexcept
-      : Text(literal), HashedCount(static_cast<std::int32_t>(Size)) {}
+  [[gnu::always_inline]] constexpr NameKey(const char (&literal)[Size]) noexcept
+      : Text(literal), Hash(Detail::HashLiteral(literal, std::make_index_sequence<Size>())) {}
 
   /// A buffer is not a literal.
   template <std::size_t Size>
@@ -36,7 +55,7 @@ public:
   /// A name made at run time owns its text, and its hash is 0.
   explicit NameKey(std::string text) noexcept : Storage(std::move(text)), Text(Storage.c_str()) {}
 
-  NameKey(const NameKey& other) : Text(other.Text), HashedCount(other.HashedCount) {
+  NameKey(const NameKey& other) : Text(other.Text), Hash(other.Hash) {
     if (other.OwnsText()) {
       Storage = other.Storage;
       Text = Storage.c_str();
@@ -52,8 +71,7 @@ public:
 
   /// Never null.
   const char* GetText() const noexcept { return Text; }
-  /// Worked out when asked for, since names are made far more often than their hashes are read.
-  std::uint64_t GetHash() const noexcept { return HashName(Text, HashedCount); }
+  std::uint64_t GetHash() const noexcept { return Hash; }
   bool IsEmpty() const noexcept { return *Text == '\0'; }
 
   friend bool operator==(const NameKey& left, const NameKey& right) noexcept { return std::is_eq(left <=> right); }
@@ -75,14 +93,14 @@ private:
     const bool owned = other.OwnsText();
     Storage = std::move(other.Storage);
     Text = owned ? Storage.c_str() : other.Text;
-    HashedCount = std::exchange(other.HashedCount, 0);
+    Hash = std::exchange(other.Hash, 0);
     other.Text = "";
   }
 
+  // The agent reads these as they stand, so neither their order nor their types may change.
   std::string Storage;
   const char* Text = "";
-  /// The bytes of a literal, its terminator included; 0 for a name made at run time, whose hash is 0.
-  std::int32_t HashedCount = 0;
+  std::uint64_t Hash = 0;
 };
 
 } // namespace Por
