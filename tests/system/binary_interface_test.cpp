@@ -75,12 +75,25 @@ Numbers VisitSlots() {
 template <typename Work>
 constexpr std::shared_ptr<Job> (Service::*Execute)(Work, ActionHandler&) = &Service::Execute;
 
+/// Where in `object` the first word that holds `address` lies, in bytes.
+template <typename Object>
+std::size_t OffsetOf(const Object& object, const void* address) {
+  std::array<const void*, sizeof(Object) / sizeof(void*)> words{};
+  std::memcpy(words.data(), static_cast<const void*>(&object), sizeof words);
+  return static_cast<std::size_t>(std::ranges::find(words, address) - words.begin()) * sizeof(void*);
+}
+
 /// The offset of the head record's address in an error.
 std::size_t FindHead() {
   const Error error(GetOutOfMemoryRecord());
-  std::array<const void*, sizeof(Error) / sizeof(void*)> words{};
-  std::memcpy(words.data(), static_cast<const void*>(&error), sizeof words);
-  return static_cast<std::size_t>(std::ranges::find(words, error.GetRecord()) - words.begin()) * sizeof(void*);
+  return OffsetOf(error, error.GetRecord());
+}
+
+/// A key's size and where its local ID and its type lie; each begins with its text's address.
+Numbers ItemKeyFields() {
+  const ItemKey key(ItemID(u"pelk:/nfs?nfs%3A%2F%2Fhost%2Fshare"), "tvk::nfs::share",
+                    "#{00000000-0000-0000-0000-000000000001}{a}");
+  return {sizeof(ItemKey), OffsetOf(key, key.GetID().ToString().data()), OffsetOf(key, key.GetType().data())};
 }
 
 /// A name key as the agent reads it, word by word: the string that is its storage, the address of its text,
@@ -188,6 +201,7 @@ TEST(BinaryInterface, IsPinned) {
        {offsetof(ErrorSite, LineTag), offsetof(ErrorSite, File), offsetof(ErrorSite, Function),
         offsetof(ErrorSite, Line)},
        {0, 8, 16, 24}},
+      {"ItemKey", ItemKeyFields(), {96, 0, 32}},
       {"NameKey", NameKeyFields(), {48, false, true, Por::HashName("AnyValue", 9), true, true, 0}},
       {"HostTracer", Slots(&HostTracer::TraceText, &HostTracer::TraceExtended, &HostTracer::TraceError), {2, 3, 4}},
 
