@@ -127,12 +127,24 @@ TEST_F(Synchronization, ForkRunsPendingWorkOnTheServiceOrElseInPlace) {
   EXPECT_THAT(GetTraced(1), ElementsAre(Codes{5}, Codes{5}));
 }
 
-/// Runs one function as its first pass and another as each later one.
+/// Runs one function as its first pass and another as each later one, and counts the passes that began inside
+/// another on the same thread.
 struct Passes final : TailRecursionController, std::enable_shared_from_this<Passes> {
   std::shared_ptr<void> KeepAlive() override { return shared_from_this(); }
-  void Process() override { Count++ == 0 ? First() : Later(); }
+  void Process() override {
+    static thread_local const Passes* running = nullptr;
+    struct Running {
+      explicit Running(const Passes& passes) : Outer(std::exchange(running, &passes)) {}
+      ~Running() { running = Outer; }
+      const Passes* const Outer;
+    };
+    Nested += running == this;
+    const Running pass(*this);
+    Count++ == 0 ? First() : Later();
+  }
 
   std::atomic<int> Count = 0;
+  std::atomic<int> Nested = 0;
   std::function<void()> First;
   std::function<void()> Later = [] {};
 };
@@ -180,15 +192,18 @@ TEST_F(Synchronization, BusyPassAfterTheTickOfItsLoopDoesNotHoldUpTheNextOne) {
       RecordingHandler tick;
       GetService()->GetMetronomeProvider()->GetMetronome(60)->WaitTick(tick);
       EXPECT_EQ(tick.Wait(), Success);
-      passes->Schedule();
+      EXPECT_FALSE(passes->Schedule());
       EXPECT_EQ(thirdRan.Wait(), Success);
-    } else {
+      // The loop has moved on, and takes this request too, after the third pass.
+      EXPECT_FALSE(passes->Schedule());
+    } else if (passes->Count == 3) {
       thirdRan.Completed(Success);
     }
   };
   passes->Schedule();
   Agent::DrainAsyncService();
-  EXPECT_EQ(passes->Count, 3);
+  EXPECT_EQ(passes->Count, 4);
+  EXPECT_EQ(passes->Nested, 0);
   EXPECT_EQ(passes.use_count(), 1);
 }
 

@@ -159,7 +159,8 @@ private:
   std::atomic<bool> Cancelled = false;
 };
 
-/// Keeps the next requests from waiting for a handler that blocks.
+/// Keeps the next requests from waiting for a handler that blocks. The grants go on through the controller, whose
+/// loop then runs on the service, so that they keep their order.
 class GatewayLogic::DetachSatisfyProcess final : public SynchronizationFork {
 public:
   explicit DetachSatisfyProcess(GatewayLogic& logic) : Logic(logic) {}
@@ -168,7 +169,7 @@ private:
   bool CanDetach() override { return Logic.IsFirstGrantable(); }
 
   std::unique_ptr<Work> MakeWork() override {
-    return MakeSilentWork([logic = Logic.shared_from_this()] { logic->Process(); });
+    return MakeSilentWork([logic = Logic.shared_from_this()] { logic->LetWaitersIn(); });
   }
 
   GatewayLogic& Logic;

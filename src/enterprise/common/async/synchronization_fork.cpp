@@ -22,17 +22,28 @@ void TraceIfFailed(const Common::Error& result) {
 
 class ForkJob final : private ActionHandler {
 public:
-  /// Returns whether the service has taken the work.
-  static bool Run(Service& service, std::unique_ptr<Work> work) {
+  /// Returns whether the service has taken the work. If it has not, `work` is left as it was.
+  static bool Run(Service& service, std::unique_ptr<Work>& work) {
     const auto job = std::make_shared<ForkJob>();
     job->Forked = std::move(work);
     bool taken = false;
+    const auto giveBack = [&] {
+      if (!taken) {
+        work = std::move(job->Forked);
+      }
+    };
     ActionRefAdaptor execute([&](ActionHandler& handler) {
       std::shared_ptr<Job> serviceJob = service.Execute(*job->Forked, handler);
       taken = true;
       return serviceJob;
     });
-    job->Completion.Start(*job, job, nullptr, [&] { job->Control.Perform(execute, job->Completion); });
+    try {
+      job->Completion.Start(*job, job, nullptr, [&] { job->Control.Perform(execute, job->Completion); });
+    } catch (...) {
+      giveBack();
+      throw;
+    }
+    giveBack();
     return taken;
   }
 
@@ -70,21 +81,29 @@ bool SynchronizationFork::StartMetronome() noexcept {
 
 bool SynchronizationFork::Detach() noexcept {
   try {
+    std::unique_ptr<Work> work = GetService() && !IsSuspended() && CanDetach() ? MakeWork() : nullptr;
+    if (!work) {
+      return false;
+    }
+    if (Fork(work)) {
+      return true;
+    }
+    // The owner counts on a work that has been made.
+    TraceIfFailed(work->Execute());
+  } catch (...) {
+    TraceCaughtException(Common::TraceLevel::Detail);
+  }
+  return false;
+}
+
+bool SynchronizationFork::Fork(std::unique_ptr<Work>& work) noexcept {
+  try {
     Service* const service = GetService();
-    std::unique_ptr<Work> work = service && !IsSuspended() && CanDetach() ? MakeWork() : nullptr;
-    return work && ForkJob::Run(*service, std::move(work));
+    return service && ForkJob::Run(*service, work);
   } catch (...) {
     TraceCaughtException(Common::TraceLevel::Detail);
     return false;
   }
-}
-
-bool SynchronizationFork::Fork(std::unique_ptr<Work>& work) {
-  Service* const service = GetService();
-  if (service) {
-    ForkJob::Run(*service, std::move(work));
-  }
-  return service != nullptr;
 }
 
 } // namespace Async

@@ -29,17 +29,18 @@ public:
   bool HasTicked() const { return MetronomeListener::HasTicked(); }
 
   /// Hands the owner's work to the service now, if the owner has some and the fork is not suspended. Returns
-  /// whether the service has taken it; otherwise nothing has moved, and that is traced if it failed.
+  /// whether the service has taken it. A work that the service does not take runs in place, and a failure to
+  /// hand it over is traced.
   bool Detach() noexcept;
 
-  /// Takes `work` and runs it on the service, where its failure is traced. Without a service, returns false
-  /// and leaves `work` as it is.
-  static bool Fork(std::unique_ptr<Work>& work);
+  /// Takes `work` and runs it on the service, where its failure is traced. Returns false, and leaves `work` as
+  /// it is, if there is no service or it does not take the work; a failure is traced.
+  static bool Fork(std::unique_ptr<Work>& work) noexcept;
 
 private:
   /// Whether the owner has work that may move now. Like MakeWork, called on any thread.
   virtual bool CanDetach() = 0;
-  /// The work that carries on for the owner, if any.
+  /// The work that carries on for the owner, if any. Once made, it is run: on the service, or else in place.
   virtual std::unique_ptr<Work> MakeWork() = 0;
 
   void OnTick() final { Trigger(0); }

@@ -9,14 +9,16 @@
 
 namespace Async {
 
-/// Stands on the thread's chain while a loop runs. Its metronome is armed at the loop's first request for a pass
-/// from inside a pass, and stopped when the loop ends.
+/// A loop on one thread. It stands on the thread's chain while the loop runs, and is linked into the
+/// controller's loops from its first pass on. Its metronome is armed at the first request from inside a pass while
+/// it owns the loop, and stopped when the loop ends.
 class TailRecursionController::ProcessingDetachment final : public SynchronizationFork {
 public:
   explicit ProcessingDetachment(TailRecursionController& controller) : Controller(controller) {}
 
-  /// For a request from inside a pass, on the thread of the loop. Once the tick has come, and found no pass to
-  /// hand over, a new request goes to the service at once, so that the running pass does not hold it up.
+  /// For a request from inside a pass of this loop while it owns the loop, on its thread. Once the tick has
+  /// come, and found no pass to hand over, a new request goes to the service at once, so that the running pass
+  /// does not hold it up.
   void Request(bool fresh) noexcept {
     if (!std::exchange(Armed, true)) {
       StartMetronome();
@@ -25,14 +27,30 @@ public:
     }
   }
 
+  const pthread_t Thread = pthread_self();
+  ProcessingDetachment* NextLoop = nullptr; ///< Under the controller's lock.
+
 private:
+  /// Only the loop that takes the next pass may hand it over; any other one ends after its pass.
+  bool IsOwnerWithPending() const noexcept { return Controller.Owner == Thread && Controller.Pending; }
+
   bool CanDetach() override {
     const Common::ScopedLock lock(Controller.StateLock);
-    return Controller.Pending;
+    return IsOwnerWithPending();
   }
 
+  /// The work is made before the loop is handed over, so that once it has been, the work runs: on the service, or
+  /// in place where the service does not take it.
   std::unique_ptr<Work> MakeWork() override {
-    return MakeSilentWork([&controller = Controller, owner = Controller.KeepAlive()] { controller.ProcessLoop(); });
+    std::unique_ptr<Work> work =
+        MakeSilentWork([&controller = Controller, owner = Controller.KeepAlive()] { controller.RunHandedOver(); });
+    const Common::ScopedLock lock(Controller.StateLock);
+    if (!IsOwnerWithPending()) {
+      return nullptr;
+    }
+    Controller.Owner = NoThread;
+    Controller.HandedOver = true;
+    return work;
   }
 
   TailRecursionController& Controller;
@@ -41,29 +59,53 @@ private:
 
 bool TailRecursionController::Schedule() {
   const std::shared_ptr<void> owner = KeepAlive();
+  const pthread_t self = pthread_self();
   ProcessingDetachment* loop = nullptr;
-  bool reentered = false;
   bool fresh = false;
+  bool owned = false;
   {
     const Common::ScopedLock lock(StateLock);
-    reentered = Owner == pthread_self();
-    loop = reentered ? Current : nullptr;
     fresh = !std::exchange(Pending, true);
+    loop = FindLoop(self);
+    if (!loop) {
+      // Unless a loop is on its way to take the pass, this thread runs it.
+      if (HandedOver) {
+        return false;
+      }
+      Owner = self;
+    } else if (Owner == NoThread && !HandedOver) {
+      // The loop moved and has ended since; the loop further up this thread's stack takes it back.
+      Owner = self;
+    }
+    owned = Owner == self;
   }
-  if (!reentered) {
-    ProcessLoop();
-  } else if (loop) {
+  if (!loop) {
+    return RunLoop();
+  }
+  if (owned) {
     loop->Request(fresh);
   }
-  return !reentered;
+  return false;
 }
 
 void TailRecursionController::ProcessLoop() {
   const std::shared_ptr<void> owner = KeepAlive();
+  {
+    const Common::ScopedLock lock(StateLock);
+    if (FindLoop(pthread_self()) || HandedOver) {
+      return;
+    }
+    Owner = pthread_self();
+  }
+  RunLoop();
+}
+
+bool TailRecursionController::RunLoop() {
   std::exception_ptr firstException;
   ProcessingDetachment detachment(*this);
   bool ranBefore = false;
-  for (; TakePass(detachment, ranBefore); ranBefore = true) {
+  Turn turn = Turn::Pass;
+  for (; (turn = TakePass(detachment, ranBefore)) == Turn::Pass; ranBefore = true) {
     try {
       Process();
     } catch (...) {
@@ -74,37 +116,63 @@ void TailRecursionController::ProcessLoop() {
       }
     }
   }
-  EndLoop(detachment, ranBefore);
+  detachment.StopMetronome();
   if (firstException) {
     std::rethrow_exception(firstException);
   }
+  return turn == Turn::Done;
 }
 
-bool TailRecursionController::TakePass(ProcessingDetachment& detachment, bool ranBefore) noexcept {
-  // A loop that has outlasted a tick leaves the pending pass to the service, and so frees its thread.
-  if (ranBefore && detachment.HasTicked() && detachment.Detach()) {
-    return false;
-  }
-  const Common::ScopedLock lock(StateLock);
-  if (!std::exchange(Pending, false)) {
-    return false;
-  }
-  Owner = pthread_self();
-  Current = &detachment;
-  return true;
-}
-
-void TailRecursionController::EndLoop(ProcessingDetachment& detachment, bool ranBefore) {
+void TailRecursionController::RunHandedOver() {
   {
     const Common::ScopedLock lock(StateLock);
-    if (Current == &detachment) {
-      Current = nullptr;
-    }
-    if (ranBefore && Owner == pthread_self()) {
-      Owner = NoThread;
+    HandedOver = false;
+    Owner = pthread_self();
+    // Run in place, where the service did not take it: the loop of this thread goes on.
+    if (FindLoop(Owner)) {
+      return;
     }
   }
-  detachment.StopMetronome();
+  RunLoop();
+}
+
+TailRecursionController::Turn TailRecursionController::TakePass(ProcessingDetachment& detachment,
+                                                                bool ranBefore) noexcept {
+  // A loop that has outlasted a tick leaves the pending pass to the service, and so frees its thread.
+  if (ranBefore && detachment.HasTicked()) {
+    detachment.Detach();
+  }
+  const Common::ScopedLock lock(StateLock);
+  if (!ranBefore) {
+    detachment.NextLoop = std::exchange(Loops, &detachment);
+  }
+  Turn turn = Turn::Moved;
+  if (Owner == detachment.Thread) {
+    turn = std::exchange(Pending, false) ? Turn::Pass : Turn::Done;
+  }
+  if (turn == Turn::Done) {
+    Owner = NoThread;
+  }
+  if (turn != Turn::Pass) {
+    Unlink(detachment);
+  }
+  return turn;
+}
+
+TailRecursionController::ProcessingDetachment* TailRecursionController::FindLoop(pthread_t thread) const noexcept {
+  ProcessingDetachment* loop = Loops;
+  while (loop && loop->Thread != thread) {
+    loop = loop->NextLoop;
+  }
+  return loop;
+}
+
+void TailRecursionController::Unlink(const ProcessingDetachment& detachment) noexcept {
+  ProcessingDetachment** link = &Loops;
+  while (*link != &detachment) {
+    link = &(*link)->NextLoop;
+  }
+  *link = detachment.NextLoop;
 }
 
 } // namespace Async

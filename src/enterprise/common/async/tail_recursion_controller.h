@@ -11,22 +11,29 @@ namespace Async {
 
 /// Turns the recursion of completions that start the next piece of work into a loop of passes.
 ///
-/// A pending pass moves to a thread of the service if the running one blocks at a synchronization point or
-/// outlasts a tick of the metronome. A loop that outlasts a tick hands its next pass to the service and ends, so
-/// that its thread is free again, unless the thread's callbacks are suspended. Passes on different threads can
-/// therefore overlap.
+/// One loop at a time takes the passes that are requested from inside passes, so that they run one after
+/// another and in order. A pending pass moves to a thread of the service if the loop's thread blocks at a
+/// synchronization point or its loop outlasts a tick of the metronome, unless the thread's callbacks are
+/// suspended. The loop then goes on there, and its thread is free once its pass has returned. A thread that is
+/// not inside a pass of this controller and asks for one runs the loop itself. Passes on different threads can
+/// therefore overlap, but never nest on one thread.
 class TailRecursionController : public Common::NonCopyable {
 public:
-  /// Requests a pass. Returns true if this call ran the loop, and false if it left the request to the loop
-  /// further up this thread's stack. Any number of such requests give one more pass.
+  /// Requests a pass, which begins after this call. Returns true if this call ran the loop until nothing was
+  /// pending, and false if it left the request to a loop that runs further up this thread's stack or on another
+  /// thread, or that the loop it ran moved to. Any number of requests during one pass give one more pass.
   bool Schedule();
 
-  /// Runs passes while one is pending, as one is in a new controller, or until it has handed one to the service.
-  /// If a pass throws, the pending ones still run, and then the first exception passes on. Later ones are traced.
+  /// Runs passes while one is pending, as one is in a new controller, until the loop moves. Inside a pass of
+  /// this controller it does nothing, as the loop of that pass takes the pending one. If a pass throws, the
+  /// pending ones still run, and then the first exception passes on. Later ones are traced.
   void ProcessLoop();
 
 private:
   class ProcessingDetachment;
+
+  /// How a loop goes on after a pass.
+  enum class Turn { Pass, Done, Moved };
 
   static constexpr pthread_t NoThread = 0;
 
@@ -35,13 +42,23 @@ private:
   /// One pass. No lock is held.
   virtual void Process() = 0;
 
-  bool TakePass(ProcessingDetachment& detachment, bool ranBefore) noexcept;
-  void EndLoop(ProcessingDetachment& detachment, bool ranBefore);
+  /// For a thread that has claimed the loop, and that keeps the owner alive. Returns whether it ended with nothing
+  /// pending.
+  bool RunLoop();
+  /// What a loop that has been handed to the service does first, wherever it runs.
+  void RunHandedOver();
+  Turn TakePass(ProcessingDetachment& detachment, bool ranBefore) noexcept;
+
+  // Under StateLock.
+  ProcessingDetachment* FindLoop(pthread_t thread) const noexcept;
+  void Unlink(const ProcessingDetachment& detachment) noexcept;
 
   Common::Mutex StateLock; ///< Guards the fields below.
   bool Pending = true;
-  pthread_t Owner = NoThread;              ///< The thread that took the latest pass, while its loop runs.
-  ProcessingDetachment* Current = nullptr; ///< That of the loop that took the latest pass, while it runs.
+  /// The thread whose loop takes the next pass. Set while a pass is pending, unless a loop is on its way.
+  pthread_t Owner = NoThread;
+  bool HandedOver = false;               ///< A loop is on its way to a thread of the service to take it.
+  ProcessingDetachment* Loops = nullptr; ///< Those that run, one for each thread, linked through NextLoop.
 };
 
 } // namespace Async
