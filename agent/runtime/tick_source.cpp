@@ -1,6 +1,7 @@
 #include "agent/runtime/tick_source.h"
 
 #include <atomic>
+#include <limits>
 #include <utility>
 
 #include "agent/runtime/service_completion.h"
@@ -11,6 +12,14 @@ namespace Agent {
 namespace {
 
 constexpr Common::SourceFile File{"agent/runtime/tick_source"};
+
+/// The pool's handler for a work that has done all there is.
+class IgnoredResult final : public Async::ActionHandler {
+public:
+  void Completed(const Common::Error& /*result*/) override {}
+};
+
+constinit IgnoredResult Ignored;
 
 } // namespace
 
@@ -33,6 +42,35 @@ public:
   Waits::iterator Position;
 };
 
+/// Completes the handler of a wait that has ticked, on a thread of the pool.
+class TickSource::TickCompletion final : public Async::Work {
+public:
+  /// Hands `handler` to the pool, or returns false if the pool cannot take it.
+  static bool Start(TickSource& source, Async::ActionHandler& handler) noexcept {
+    try {
+      source.Handlers.Execute(std::make_shared<TickCompletion>(source, handler), Ignored);
+      return true;
+    } catch (...) {
+      return false;
+    }
+  }
+
+  TickCompletion(TickSource& source, Async::ActionHandler& handler) : Source(source), Handler(handler) {}
+
+  Common::Error Execute() override {
+    Source.Complete(Handler, Common::Success);
+    return Common::Success;
+  }
+
+  void Cancel() override {}
+
+private:
+  TickSource& Source;
+  Async::ActionHandler& Handler;
+};
+
+TickSource::TickSource() { Handlers.SetThreadLimit(std::numeric_limits<std::size_t>::max()); }
+
 Async::Metronome* TickSource::GetMetronome(std::uint32_t period) {
   const std::lock_guard lock(Guard);
   return &Metronomes.try_emplace(period, *this, period).first->second;
@@ -47,15 +85,18 @@ bool TickSource::Drain() {
       End(lock, Pending.begin(), false);
     }
   }
-  if (!Thread.joinable()) {
-    return false;
-  }
+  const bool started = Thread.joinable();
   std::thread thread = std::move(Thread);
-  ++Generation;
-  DeadlineChanged.notify_all();
+  if (started) {
+    ++Generation;
+    DeadlineChanged.notify_all();
+  }
   lock.unlock();
-  thread.join();
-  return true;
+  if (started) {
+    thread.join();
+  }
+  Handlers.Drain();
+  return started;
 }
 
 std::shared_ptr<Async::Job> TickSource::WaitUntil(Clock::time_point deadline, Async::ActionHandler& handler) {
@@ -78,8 +119,18 @@ void TickSource::End(std::unique_lock<std::mutex>& lock, Waits::iterator wait, b
   Pending.erase(wait);
   ++RunningHandlers;
   lock.unlock();
-  CompleteSafely(handler, ticked ? Common::Success : Async::MakeCancelledError(File.Site("Cancel", 30)));
+  // Only if the pool can take nothing at all does the clock's thread run the handler itself.
+  if (!ticked) {
+    Complete(handler, Async::MakeCancelledError(File.Site("Cancel", 30)));
+  } else if (!TickCompletion::Start(*this, handler)) {
+    Complete(handler, Common::Success);
+  }
   lock.lock();
+}
+
+void TickSource::Complete(Async::ActionHandler& handler, const Common::Error& result) noexcept {
+  CompleteSafely(handler, result);
+  const std::lock_guard lock(Guard);
   --RunningHandlers;
   HandlerReturned.notify_all();
 }

@@ -133,6 +133,16 @@ TEST_F(Services, TicksAndTheirCancelsNeedNoFreeWorker) {
   EXPECT_TRUE(IsCancelled(handler.Wait()));
 }
 
+TEST_F(Services, HandlerOfATickHoldsUpNoOtherTick) {
+  RecordingHandler second;
+  RecordingHandler first([&] {
+    WaitTick(1, second);
+    EXPECT_EQ(second.Wait(), Success);
+  });
+  WaitTick(1, first);
+  EXPECT_EQ(first.Wait(), Success);
+}
+
 TEST_F(Services, DrainLeavesNothingEvenWhileJobsAreKept) {
   const auto work = std::make_shared<FunctionWork>([] { return Success; });
   std::shared_ptr<Job> jobs[3];
