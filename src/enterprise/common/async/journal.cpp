@@ -12,10 +12,15 @@ std::shared_ptr<Job> Journal::Execute(ActionHandler& handler) {
   auto watchers =
       std::make_shared<Detail::ConsolidatedData<2>>(Detail::ConsolidatedData<2>{Waits.Unused, Results.Unused});
   ActionHandler* first = &handler;
+  const WaitCompletionHandler* earlier = nullptr;
   for (Watcher* watcher : {&Waits, &Results}) {
     if (const std::shared_ptr<WaitCompletionHandler> link = std::move(watcher->Unused)) {
       link->SetHandler(*first);
+      if (earlier) {
+        link->OpenAfter(*earlier);
+      }
       first = link.get();
+      earlier = link.get();
     }
   }
   return Sequence.Run(IsCyclic(), *first, std::move(watchers));

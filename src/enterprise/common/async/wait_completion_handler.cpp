@@ -23,6 +23,23 @@ public:
     Flag.reset();
   }
 
+  /// Opens `next` once this gate has let in all that wait for it now: an exclusive request comes in after them, and
+  /// once their flags are back. Where the request cannot be made, `next` opens at once.
+  void OpenNext(const std::shared_ptr<Logic>& next, const Common::Error& result) noexcept {
+    std::shared_ptr<Opener> opener;
+    try {
+      opener = std::make_shared<Opener>(next, result);
+      opener->Self = opener;
+      Gate.CaptureExclusive(opener->Slot, *opener);
+      return;
+    } catch (...) {
+      if (opener) {
+        opener->Self.reset();
+      }
+    }
+    next->Completed(result);
+  }
+
   static std::shared_ptr<Job> Execute(const std::shared_ptr<Logic>& logic, ActionHandler& handler) {
     const auto waiter = std::make_shared<ResultPropagator>(*logic);
     std::shared_ptr<Job> job;
@@ -43,6 +60,22 @@ private:
     const Logic& Source;
     std::unique_ptr<Gateway::Flag> Slot;
     Detail::PendingCompletion Completion;
+  };
+
+  /// Holds itself until its turn on the earlier gate comes.
+  struct Opener final : ActionHandler {
+    Opener(std::shared_ptr<Logic> next, const Common::Error& result) : Next(std::move(next)), Result(result) {}
+
+    void Completed(const Common::Error& /*capture*/) override {
+      const std::shared_ptr<Opener> self = std::move(Self);
+      Next->Completed(Result);
+      Slot.reset();
+    }
+
+    const std::shared_ptr<Logic> Next;
+    const Common::Error Result;
+    std::unique_ptr<Gateway::Flag> Slot;
+    std::shared_ptr<Opener> Self;
   };
 
   std::unique_ptr<Gateway::Flag> Flag;
@@ -69,10 +102,18 @@ void WaitCompletionHandler::Completed(const Common::Error& result) {
   try {
     DelegatingActionHandler::Completed(result);
   } catch (...) {
-    logic->Completed(forWaiters);
+    Open(logic, forWaiters);
     throw;
   }
-  logic->Completed(forWaiters);
+  Open(logic, forWaiters);
+}
+
+void WaitCompletionHandler::Open(const std::shared_ptr<Logic>& logic, const Common::Error& result) const noexcept {
+  if (Earlier) {
+    Earlier->OpenNext(logic, result);
+  } else {
+    logic->Completed(result);
+  }
 }
 
 std::unique_ptr<Action> WaitCompletionHandler::MakeResultAction() const {

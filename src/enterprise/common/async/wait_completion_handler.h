@@ -19,6 +19,11 @@ public:
   /// Whether waiters get the operation's result in place of success. Must come before the operation starts.
   void SetPropagateResult(bool propagate) noexcept { PropagateResult = propagate; }
 
+  /// Lets the waiters of this handler in only once those of `earlier`, to which this one passes the completion
+  /// on, have come in, even where letting them in has moved to the service. Must come before the operation
+  /// starts.
+  void OpenAfter(const WaitCompletionHandler& earlier) noexcept { Earlier = earlier.Shared; }
+
   void Completed(const Common::Error& result) override;
 
   /// An action that completes once the operation has, or with the cancelled error if its own job is cancelled
@@ -31,7 +36,11 @@ public:
 private:
   class Logic;
 
+  /// Lets the waiters in.
+  void Open(const std::shared_ptr<Logic>& logic, const Common::Error& result) const noexcept;
+
   const std::shared_ptr<Logic> Shared;
+  std::shared_ptr<Logic> Earlier;
   bool PropagateResult = false;
   bool Tracking = true;
 };
