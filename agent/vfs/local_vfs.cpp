@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <span>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -61,15 +62,23 @@ std::optional<Status> ReadStatus(int directory, const char* name) {
   return std::nullopt;
 }
 
-/// Reads its directory on a thread of its own, some entries ahead, so that the system finds them and
-/// their status while those before are used.
+/// Reads its directory on a thread of its own, a few pieces ahead, so that the system finds the entries and
+/// their status while those before are used. Where the system grants no thread, it reads on the caller's.
 class LocalListing final : public Listing {
 public:
   explicit LocalListing(Descriptor directory) : Stream(OpenStream(directory)) {
-    Reader = std::thread([this] { Read(); });
+    try {
+      Reader = std::thread([this] { Read(); });
+    } catch (const std::system_error&) {
+      // Read on the caller's thread, one entry at a time.
+    }
   }
 
+  /// Waits for the reader to finish the piece that it reads.
   ~LocalListing() override {
+    if (!Reader.joinable()) {
+      return;
+    }
     {
       const std::lock_guard lock(Mutex);
       Stopping = true;
@@ -79,6 +88,9 @@ public:
   }
 
   std::optional<Child> Next() override {
+    if (!Reader.joinable()) {
+      return ReadChild();
+    }
     if (TakenCount == Taken.size()) {
       std::unique_lock lock(Mutex);
       Changed.wait(lock, [&] { return !Ready.empty() || Finished; });
@@ -98,7 +110,7 @@ public:
   }
 
 private:
-  /// Entries in one piece, and how many pieces may wait.
+  /// Entries in one piece, and how many pieces may wait. The reader holds one more, and the consumer one.
   static constexpr std::size_t ChunkSize = 256;
   static constexpr std::size_t ChunksAhead = 2;
 
@@ -124,13 +136,10 @@ private:
       try {
         chunk.reserve(ChunkSize);
         while (chunk.size() < ChunkSize && !atEnd) {
-          const dirent* entry = ReadEntry();
-          atEnd = entry == nullptr;
-          // An entry that was removed since it was read is passed over.
-          const std::optional<Status> status =
-              atEnd || IsDotOrDotDot(entry->d_name) ? std::nullopt : ReadStatus(dirfd(Stream.get()), entry->d_name);
-          if (status) {
-            chunk.push_back({entry->d_name, *status});
+          std::optional<Child> child = ReadChild();
+          atEnd = !child;
+          if (child) {
+            chunk.push_back(std::move(*child));
           }
         }
       } catch (...) {
@@ -157,6 +166,19 @@ private:
     }
   }
 
+  /// Nothing at the end.
+  std::optional<Child> ReadChild() {
+    while (const dirent* entry = ReadEntry()) {
+      // An entry that was removed since it was read is passed over.
+      const std::optional<Status> status =
+          IsDotOrDotDot(entry->d_name) ? std::nullopt : ReadStatus(dirfd(Stream.get()), entry->d_name);
+      if (status) {
+        return Child{entry->d_name, *status};
+      }
+    }
+    return std::nullopt;
+  }
+
   const dirent* ReadEntry() {
     errno = 0;
     const dirent* entry = readdir(Stream.get());
@@ -166,8 +188,9 @@ private:
     return entry;
   }
 
-  const std::unique_ptr<DIR, StreamCloser> Stream; ///< The reader's alone, until it has ended.
-  std::vector<Child> Taken;                        ///< The consumer's, with how many of them it has taken.
+  /// The reader's alone, until it has ended; the caller's if there is no reader.
+  const std::unique_ptr<DIR, StreamCloser> Stream;
+  std::vector<Child> Taken; ///< The consumer's, with how many of them it has taken.
   std::size_t TakenCount = 0;
 
   std::mutex Mutex;
@@ -177,7 +200,7 @@ private:
   bool Stopping = false;
   std::exception_ptr Failure;
 
-  std::thread Reader;
+  std::thread Reader; ///< Not joinable if the system granted no thread.
 };
 
 class LocalStorage final : public Storage {

@@ -136,7 +136,15 @@ std::string ResolveHost(const std::string& host, std::chrono::milliseconds timeo
   // The resolver takes no time-out, so it runs on a thread that can be left behind.
   std::packaged_task<std::string()> lookUp([host] { return LookUp(host); });
   std::future<std::string> address = lookUp.get_future();
-  std::thread resolver(std::move(lookUp));
+  std::thread resolver;
+  try {
+    resolver = std::thread(std::move(lookUp));
+  } catch (const std::system_error& error) {
+    // On the caller's thread the look-up could outlast the time-out.
+    throw MakeVfsError(VfsCode::System,
+                       "The address of '" + host +
+                           "' cannot be looked up: the system grants no thread for it: " + error.code().message());
+  }
   if (address.wait_for(timeout) != std::future_status::ready) {
     resolver.detach();
     throw MakeTimeoutError("name server", timeout);

@@ -15,7 +15,8 @@
 
 namespace Agent {
 
-/// The numeric address of a host. Throws a Common::Error if there is none within `timeout`.
+/// The numeric address of a host. Throws a Common::Error if there is none within `timeout`, or if the
+/// system grants no thread for the look-up.
 std::string ResolveHost(const std::string& host, std::chrono::milliseconds timeout);
 
 /// The error for a server that denies this client `what`, with a hint at the usual cause.

@@ -1,0 +1,140 @@
+// The stand-in's file systems where the system refuses a further thread, as under a low RLIMIT_NPROC or a
+// pids cgroup.
+
+#include <chrono>
+#include <exception>
+#include <fstream>
+#include <set>
+#include <thread>
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+
+#include "agent/vfs/names.h"
+#include "agent/vfs/rpc_client.h"
+#include "tests/support/errors.h"
+#include "tests/support/fresh_process.h"
+#include "tests/system/share.h"
+
+namespace {
+
+using namespace Testing;
+using namespace FileManagement;
+namespace fs = std::filesystem;
+
+constexpr int Unable = 77;
+
+bool ThreadCanStart() {
+  try {
+    std::thread([] {}).join();
+    return true;
+  } catch (const std::system_error&) {
+    return false;
+  }
+}
+
+/// Root is not held to the limit, so it becomes nobody. False if that cannot be done.
+bool BecomeUnprivileged() {
+  if (geteuid() != 0) {
+    return true;
+  }
+  const passwd* nobody = getpwnam("nobody");
+  return nobody && setgroups(0, nullptr) == 0 && setgid(nobody->pw_gid) == 0 && setuid(nobody->pw_uid) == 0;
+}
+
+/// Runs `body` in a child process that can start no thread, and passes on its failures. False if the
+/// system lets no such process be made.
+template <typename Body>
+bool RunWithoutSpareThread(Body body) {
+  const pid_t child = fork();
+  if (child == 0) {
+    rlimit limit{};
+    if (!BecomeUnprivileged() || getrlimit(RLIMIT_NPROC, &limit) != 0) {
+      _exit(Unable);
+    }
+    // The child itself is one of its user's processes.
+    const rlimit lowered{1, limit.rlim_max};
+    if (setrlimit(RLIMIT_NPROC, &lowered) != 0 || ThreadCanStart()) {
+      _exit(Unable);
+    }
+    try {
+      body();
+    } catch (const std::exception& exception) {
+      ADD_FAILURE() << "Thrown: " << exception.what();
+    } catch (...) {
+      ADD_FAILURE() << "Something other than an exception was thrown";
+    }
+    // A sanitizer checks for leaks at the exit on a thread of its own.
+    setrlimit(RLIMIT_NPROC, &limit);
+    ExitWithTestResult();
+  }
+  int status = -1;
+  waitpid(child, &status, 0);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == Unable) {
+    return false;
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "The child's status: " << status;
+  return true;
+}
+
+/// The names of the children of `path`, read as the library reads them.
+std::set<std::string> ListNames(Vfs& vfs, const std::string& path) {
+  std::shared_ptr<VfsConnection> connection;
+  Common::ThrowIfFailed(vfs.Connect(nullptr, connection));
+  std::shared_ptr<VfsFileSystem> fileSystem;
+  Common::ThrowIfFailed(connection->OpenFileSystem(fileSystem));
+  std::shared_ptr<VfsEntry> entry;
+  Common::ThrowIfFailed(fileSystem->Open(Agent::TextFromBytes(path), entry));
+  std::unique_ptr<VfsEntryEnumerator> children;
+  Common::ThrowIfFailed(entry->Enumerate(children));
+  std::set<std::string> names;
+  while (children->MoveNext()) {
+    names.insert(Agent::BytesFromText(Require(*children->GetCurrent(), &VfsEntry::GetName)));
+  }
+  return names;
+}
+
+TEST(NoSpareThread, ALocalListingIsReadOnTheCallingThread) {
+  const SharedDirectory dir;
+  // Several pieces of what a reader would read ahead.
+  dir.AddFiles(600);
+  const fs::path root = dir.Folder.parent_path().parent_path().parent_path();
+  // The child's user is another.
+  fs::permissions(root, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+  std::set<std::string> files;
+  for (int i = 0; i < 600; ++i) {
+    files.insert(std::to_string(i));
+  }
+  const std::pair<std::string, std::set<std::string>> cases[] = {
+      {"nfs://", {dir.Host}},
+      {dir.SharePath, {dir.Folder.filename().string()}},
+      {dir.Path, files},
+  };
+
+  const auto vfs = dir.MakeVfs();
+  if (!RunWithoutSpareThread([&] {
+        for (const auto& [path, names] : cases) {
+          EXPECT_EQ(ListNames(*vfs, path), names) << path;
+        }
+      })) {
+    GTEST_SKIP() << "No process can be limited to the threads it has";
+  }
+}
+
+TEST(NoSpareThread, ALookUpFailsNamingTheHost) {
+  if (!RunWithoutSpareThread([] {
+        const Common::Error failure = Thrown([] { return Agent::ResolveHost("localhost", std::chrono::seconds(10)); });
+        EXPECT_THAT(MessageOf(failure), testing::HasSubstr("'localhost'"));
+        // A numeric address needs no look-up.
+        EXPECT_EQ(Agent::ResolveHost("127.0.0.1", std::chrono::seconds(10)), "127.0.0.1");
+      })) {
+    GTEST_SKIP() << "No process can be limited to the threads it has";
+  }
+}
+
+} // namespace
