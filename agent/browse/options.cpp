@@ -58,6 +58,12 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
       throw CLI::ValidationError("--timeout", "must lie between a millisecond and a day");
     }
   } catch (const CLI::ParseError& error) {
+    const std::vector<std::string> unknown = app.remaining();
+    // A word where the command belongs is left over, and would be reported only as a missing command.
+    if (dynamic_cast<const CLI::RequiredError*>(&error) && app.get_subcommands().empty() && !unknown.empty()) {
+      app.exit(CLI::ExtrasError(unknown));
+      return UsageExitCode;
+    }
     return app.exit(error) == 0 ? 0 : UsageExitCode;
   }
   options.Timeout = std::chrono::round<std::chrono::milliseconds>(std::chrono::duration<double>(seconds));

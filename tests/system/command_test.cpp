@@ -31,20 +31,24 @@ TEST(Command, ShowsTheAddonsAndTheWholeTree) {
                           "        0 (file)"));
 }
 
-TEST(Command, BadArgumentsExitWithTwo) {
-  const Strings cases[] = {{},
-                           {"dance"},
-                           {"show"},
-                           {"ls", "/etc"},
-                           {"ls", "nfs://a", "nfs://b"},
-                           {"--timeout", "0", "ls"},
-                           {"--timeout", "nan", "ls"},
-                           {"--host", "a/b", "ls"},
-                           {"--local", "/no/such/folder", "ls"}};
-  for (Strings command : cases) {
+TEST(Command, BadArgumentsExitWithTwoAndAreNamed) {
+  const std::pair<Strings, std::string> cases[] = {{{}, "subcommand"},
+                                                   {{"dance"}, "dance"},
+                                                   {{"--local", "/", "frobnicate"}, "frobnicate"},
+                                                   {{"frobnicate", "ls"}, "frobnicate"},
+                                                   {{"addons", "frobnicate"}, "frobnicate"},
+                                                   {{"show"}, "PATH"},
+                                                   {{"ls", "/etc"}, "'/etc'"},
+                                                   {{"ls", "nfs://a", "nfs://b"}, "PATH"},
+                                                   {{"--timeout", "0", "ls"}, "--timeout"},
+                                                   {{"--timeout", "nan", "ls"}, "--timeout"},
+                                                   {{"--host", "a/b", "ls"}, "'a/b'"},
+                                                   {{"--local", "/no/such/folder", "ls"}, "/no/such/folder"}};
+  for (auto [command, named] : cases) {
     command.insert(command.begin(), BROWSE_PATH);
     const ProgramResult result = RunProgram(command);
     EXPECT_TRUE(result.ExitCode == 2 && !result.Errors.empty()) << testing::PrintToString(command);
+    EXPECT_THAT(result.Errors, testing::HasSubstr(named)) << testing::PrintToString(command);
   }
 }
 
