@@ -59,6 +59,21 @@ std::string LookUp(const std::string& host) {
   return address;
 }
 
+/// What, beside a host, a path holds where its host belongs, or null.
+const char* FindUnsupportedPart(const std::string& host) {
+  in6_addr numeric{};
+  if (host.find('@') != std::string::npos) {
+    return "A user";
+  }
+  if (host.starts_with('[') || inet_pton(AF_INET6, host.c_str(), &numeric) == 1) {
+    return "An IPv6 address";
+  }
+  if (host.find(':') != std::string::npos) {
+    return "A port";
+  }
+  return nullptr;
+}
+
 } // namespace
 
 /// One request under way. No exception may pass through libnfs, so the callback keeps it.
@@ -129,8 +144,12 @@ Common::Error MakeRefusalError(const std::string& what) {
 }
 
 std::string ResolveHost(const std::string& host, std::chrono::milliseconds timeout) {
-  in6_addr numeric{};
-  if (inet_pton(AF_INET, host.c_str(), &numeric) == 1 || inet_pton(AF_INET6, host.c_str(), &numeric) == 1) {
+  if (const char* const part = FindUnsupportedPart(host)) {
+    throw MakeVfsError(VfsCode::BadPath,
+                       std::string(part) + " is not supported: '" + host + "' must be a host name or an IPv4 address");
+  }
+  in_addr numeric{};
+  if (inet_pton(AF_INET, host.c_str(), &numeric) == 1) {
     return host;
   }
   // The resolver takes no time-out, so it runs on a thread that can be left behind.

@@ -15,8 +15,9 @@
 
 namespace Agent {
 
-/// The numeric address of a host. Throws a Common::Error if there is none within `timeout`, or if the
-/// system grants no thread for the look-up.
+/// The numeric address of a host, which is a name or an IPv4 address. Throws a Common::Error if there is
+/// none within `timeout`, or if the system grants no thread for the look-up. Before any look-up it throws
+/// one that says what is not supported if `host` holds a user, an IPv6 address or a port.
 std::string ResolveHost(const std::string& host, std::chrono::milliseconds timeout);
 
 /// The error for a server that denies this client `what`, with a hint at the usual cause.

@@ -52,6 +52,25 @@ TEST(Command, BadArgumentsExitWithTwoAndAreNamed) {
   }
 }
 
+TEST(Command, APortAUserOrAnIpv6AddressIsRefusedBeforeAnyLookUp) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"nfs://127.0.0.1:2049/x", "A port is not supported"},
+      {"nfs://localhost:/x", "A port is not supported"},
+      {"nfs://someone@127.0.0.1/x", "A user is not supported"},
+      {"nfs://someone@[::1]:2049/x", "A user is not supported"},
+      {"nfs://[::1]/x", "An IPv6 address is not supported"},
+      {"nfs://[::1]:2049", "An IPv6 address is not supported"},
+      {"nfs://::1/x", "An IPv6 address is not supported"},
+  };
+  for (const auto& [path, refusal] : cases) {
+    const ProgramResult result = RunProgram({BROWSE_PATH, "--timeout", "1", "ls", path});
+    EXPECT_EQ(result.ExitCode, 1) << path;
+    EXPECT_THAT(result.Errors,
+                testing::AllOf(testing::HasSubstr(refusal), testing::Not(testing::HasSubstr("cannot be"))))
+        << path;
+  }
+}
+
 // What the listing printed when the C library wrote its times.
 std::string TimeByTheCLibrary(std::time_t time) {
   std::tm fields{};
