@@ -66,7 +66,9 @@ std::optional<Status> ReadStatus(int directory, const char* name) {
 /// their status while those before are used. Where the system grants no thread, it reads on the caller's.
 class LocalListing final : public Listing {
 public:
-  explicit LocalListing(Descriptor directory) : Stream(OpenStream(directory)) {
+  /// With `directoriesOnly`, the other entries are passed over.
+  LocalListing(Descriptor directory, bool directoriesOnly)
+      : Stream(OpenStream(directory)), DirectoriesOnly(directoriesOnly) {
     try {
       Reader = std::thread([this] { Read(); });
     } catch (const std::system_error&) {
@@ -89,7 +91,8 @@ public:
 
   std::optional<Child> Next() override {
     if (!Reader.joinable()) {
-      return ReadChild();
+      Taken.clear();
+      return ReadChild(Taken) ? std::optional(std::move(Taken.back())) : std::nullopt;
     }
     if (TakenCount == Taken.size()) {
       std::unique_lock lock(Mutex);
@@ -136,11 +139,7 @@ private:
       try {
         chunk.reserve(ChunkSize);
         while (chunk.size() < ChunkSize && !atEnd) {
-          std::optional<Child> child = ReadChild();
-          atEnd = !child;
-          if (child) {
-            chunk.push_back(std::move(*child));
-          }
+          atEnd = !ReadChild(chunk);
         }
       } catch (...) {
         failure = std::current_exception();
@@ -166,17 +165,18 @@ private:
     }
   }
 
-  /// Nothing at the end.
-  std::optional<Child> ReadChild() {
+  /// Appends the next entry to `children`. False at the end.
+  bool ReadChild(std::vector<Child>& children) {
     while (const dirent* entry = ReadEntry()) {
       // An entry that was removed since it was read is passed over.
       const std::optional<Status> status =
           IsDotOrDotDot(entry->d_name) ? std::nullopt : ReadStatus(dirfd(Stream.get()), entry->d_name);
-      if (status) {
-        return Child{entry->d_name, *status};
+      if (status && (status->IsDirectory || !DirectoriesOnly)) {
+        children.push_back({entry->d_name, *status});
+        return true;
       }
     }
-    return std::nullopt;
+    return false;
   }
 
   const dirent* ReadEntry() {
@@ -190,6 +190,7 @@ private:
 
   /// The reader's alone, until it has ended; the caller's if there is no reader.
   const std::unique_ptr<DIR, StreamCloser> Stream;
+  const bool DirectoriesOnly;
   std::vector<Child> Taken; ///< The consumer's, with how many of them it has taken.
   std::size_t TakenCount = 0;
 
@@ -203,6 +204,7 @@ private:
   std::thread Reader; ///< Not joinable if the system granted no thread.
 };
 
+/// The folder is laid out as HOST/SHARE/..., and only directories fit those two levels.
 class LocalStorage final : public Storage {
 public:
   explicit LocalStorage(std::string folder) : Folder(std::move(folder)) {}
@@ -215,14 +217,24 @@ public:
   Status GetStatus(const Location& location) override {
     const Descriptor parent = Descend(std::span(location).first(location.empty() ? 0 : location.size() - 1));
     const std::optional<Status> status = ReadStatus(parent.Get(), location.empty() ? "" : location.back().c_str());
-    return status ? *status : throw MakeSystemError(ENOENT);
+    if (!status) {
+      throw MakeSystemError(ENOENT);
+    }
+    if (!status->IsDirectory && location.size() <= ShareLevel) {
+      throw MakeVfsError(VfsCode::BadPath, location.size() == ShareLevel ? "Only a directory can be a share"
+                                                                         : "Only a directory can be a host");
+    }
+    return *status;
   }
 
   std::unique_ptr<Listing> List(const Location& location) override {
-    return std::make_unique<LocalListing>(Descriptor(Descend(location).Get(), ".", O_RDONLY | O_DIRECTORY));
+    return std::make_unique<LocalListing>(Descriptor(Descend(location).Get(), ".", O_RDONLY | O_DIRECTORY),
+                                          location.size() < ShareLevel);
   }
 
 private:
+  static constexpr std::size_t ShareLevel = 2;
+
   /// One element at a time, so that a link cannot be slipped in between a check and its use.
   Descriptor Descend(std::span<const std::string> names) const {
     Descriptor directory(AT_FDCWD, Folder.c_str(), O_PATH | O_DIRECTORY);

@@ -1,6 +1,7 @@
 #include <array>
 #include <climits>
 #include <ctime>
+#include <fstream>
 #include <random>
 
 #include <gmock/gmock.h>
@@ -29,6 +30,31 @@ TEST(Command, ShowsTheAddonsAndTheWholeTree) {
   EXPECT_THAT(dir.Browse({"--verbose", "tree"}).Lines,
               ElementsAre("NFS folders (root)", "  host (host)", "    share (share)", "      directory (dir)",
                           "        0 (file)"));
+}
+
+TEST(Command, ALocalFolderHasOnlyDirectoriesForHostsAndShares) {
+  namespace fs = std::filesystem;
+  const SharedDirectory dir;
+  dir.AddFiles(1);
+  const fs::path share = dir.Folder.parent_path();
+  const fs::path host = share.parent_path();
+  for (const fs::path& level : {host.parent_path(), host}) {
+    std::ofstream(level / "stray.txt");
+    fs::create_directory_symlink(host, level / "link");
+  }
+  std::ofstream(share / "file.txt");
+
+  EXPECT_THAT(dir.Browse({"tree"}).Lines,
+              ElementsAre("NFS folders (root)", "  host (host)", "    share (share)", "      directory (dir)",
+                          "        0 (file)", "      file.txt (file)"));
+  for (const std::string path : {"nfs://stray.txt", "nfs://link", "nfs://host/stray.txt", "nfs://host/link"}) {
+    for (const char* command : {"select", "show", "ls"}) {
+      const ProgramResult result = dir.Browse({command, path});
+      EXPECT_EQ(result.ExitCode, 1) << command << " " << path;
+      EXPECT_THAT(result.Lines, testing::IsEmpty()) << command << " " << path;
+      EXPECT_THAT(result.Errors, testing::HasSubstr("Only a directory can be a")) << command << " " << path;
+    }
+  }
 }
 
 TEST(Command, BadArgumentsExitWithTwoAndAreNamed) {
