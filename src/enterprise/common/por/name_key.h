@@ -25,13 +25,16 @@ constexpr std::uint64_t HashName(const char* bytes, std::int32_t count) noexcept
 
 namespace Detail {
 
-/// HashName of a literal, written out step by step, so that the compiler works it out where the literal is
-/// named rather than looping over the bytes at run time.
-template <std::size_t Size, std::size_t... Index>
-[[gnu::always_inline]] constexpr std::uint64_t HashLiteral(const char (&literal)[Size],
-                                                           std::index_sequence<Index...>) noexcept {
+/// HashName of a literal. The loop is unrolled whole, so that once the call is inlined where the literal is
+/// named, the compiler reads its bytes and works the hash out, rather than looping over them at run time.
+/// A loop, unlike a fold over the bytes, has no nesting limit on the literal's length.
+template <std::size_t Size>
+[[gnu::always_inline]] constexpr std::uint64_t HashLiteral(const char (&literal)[Size]) noexcept {
   std::uint64_t hash = 0;
-  ((hash = HashStep(hash, literal[Index])), ...);
+#pragma GCC unroll 65534
+  for (std::size_t i = 0; i < Size; ++i) {
+    hash = HashStep(hash, literal[i]);
+  }
   return hash;
 }
 
@@ -46,7 +49,7 @@ public:
   /// Refers to the literal, as all copies will: they must not outlive its module.
   template <std::size_t Size>
   [[gnu::always_inline]] constexpr NameKey(const char (&literal)[Size]) noexcept
-      : Text(literal), Hash(Detail::HashLiteral(literal, std::make_index_sequence<Size>())) {}
+      : Text(literal), Hash(Detail::HashLiteral(literal)) {}
 
   /// A buffer is not a literal.
   template <std::size_t Size>
