@@ -49,7 +49,7 @@ private:
       return nullptr;
     }
     Controller.Owner = NoThread;
-    Controller.HandedOver = true;
+    ++Controller.HandOvers;
     return work;
   }
 
@@ -67,14 +67,7 @@ bool TailRecursionController::Schedule() {
     const Common::ScopedLock lock(StateLock);
     fresh = !std::exchange(Pending, true);
     loop = FindLoop(self);
-    if (!loop) {
-      // Unless a loop is on its way to take the pass, this thread runs it.
-      if (HandedOver) {
-        return false;
-      }
-      Owner = self;
-    } else if (Owner == NoThread && !HandedOver) {
-      // The loop moved and has ended since; the loop further up this thread's stack takes it back.
+    if (!loop || IsUnowned()) {
       Owner = self;
     }
     owned = Owner == self;
@@ -92,7 +85,7 @@ void TailRecursionController::ProcessLoop() {
   const std::shared_ptr<void> owner = KeepAlive();
   {
     const Common::ScopedLock lock(StateLock);
-    if (FindLoop(pthread_self()) || HandedOver) {
+    if (FindLoop(pthread_self())) {
       return;
     }
     Owner = pthread_self();
@@ -126,9 +119,13 @@ bool TailRecursionController::RunLoop() {
 void TailRecursionController::RunHandedOver() {
   {
     const Common::ScopedLock lock(StateLock);
-    HandedOver = false;
+    --HandOvers;
+    // A thread that asked for a pass meanwhile may have taken the passes over.
+    if (Owner != NoThread) {
+      return;
+    }
     Owner = pthread_self();
-    // Run in place, where the service did not take it: the loop of this thread goes on.
+    // Where the service did not take the work, it runs in place, and the loop of this thread goes on.
     if (FindLoop(Owner)) {
       return;
     }
@@ -146,6 +143,9 @@ TailRecursionController::Turn TailRecursionController::TakePass(ProcessingDetach
   if (!ranBefore) {
     detachment.NextLoop = std::exchange(Loops, &detachment);
   }
+  if (IsUnowned()) {
+    Owner = detachment.Thread;
+  }
   Turn turn = Turn::Moved;
   if (Owner == detachment.Thread) {
     turn = std::exchange(Pending, false) ? Turn::Pass : Turn::Done;
@@ -158,6 +158,8 @@ TailRecursionController::Turn TailRecursionController::TakePass(ProcessingDetach
   }
   return turn;
 }
+
+bool TailRecursionController::IsUnowned() const noexcept { return Owner == NoThread && HandOvers == 0; }
 
 TailRecursionController::ProcessingDetachment* TailRecursionController::FindLoop(pthread_t thread) const noexcept {
   ProcessingDetachment* loop = Loops;

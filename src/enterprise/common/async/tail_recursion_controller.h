@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include <pthread.h>
@@ -19,9 +20,10 @@ namespace Async {
 /// therefore overlap, but never nest on one thread.
 class TailRecursionController : public Common::NonCopyable {
 public:
-  /// Requests a pass, which begins after this call. Returns true if this call ran the loop until nothing was
-  /// pending, and false if it left the request to a loop that runs further up this thread's stack or on another
-  /// thread, or that the loop it ran moved to. Any number of requests during one pass give one more pass.
+  /// Requests a pass that begins after this call. Inside a pass of this controller it leaves the request to the
+  /// loop that takes the passes, on this thread or another, and returns false; any number of such requests during
+  /// one pass give one more pass. Elsewhere it runs the loop, and returns true if that ended with nothing pending,
+  /// or false if it moved to another thread.
   bool Schedule();
 
   /// Runs passes while one is pending, as one is in a new controller, until the loop moves. Inside a pass of
@@ -50,14 +52,16 @@ private:
   Turn TakePass(ProcessingDetachment& detachment, bool ranBefore) noexcept;
 
   // Under StateLock.
+  /// Whether no loop takes the next pass, so that a loop that runs may claim it.
+  bool IsUnowned() const noexcept;
   ProcessingDetachment* FindLoop(pthread_t thread) const noexcept;
   void Unlink(const ProcessingDetachment& detachment) noexcept;
 
   Common::Mutex StateLock; ///< Guards the fields below.
   bool Pending = true;
-  /// The thread whose loop takes the next pass. Set while a pass is pending, unless a loop is on its way.
+  /// The thread whose loop takes the next pass. While a pass is pending, either this is set or a loop is on its way.
   pthread_t Owner = NoThread;
-  bool HandedOver = false;               ///< A loop is on its way to a thread of the service to take it.
+  std::uint32_t HandOvers = 0;           ///< Loops on their way to a thread of the service, to take the passes.
   ProcessingDetachment* Loops = nullptr; ///< Those that run, one for each thread, linked through NextLoop.
 };
 
