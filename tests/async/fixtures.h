@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -9,7 +10,9 @@
 #include "agent/runtime/async_service.h"
 #include "enterprise/common/async/action_adaptor.h"
 #include "enterprise/common/async/error.h"
+#include "enterprise/common/async/metronome.h"
 #include "enterprise/common/async/service/quantum_work.h"
+#include "enterprise/common/async/service/service.h"
 #include "enterprise/common/async/step_handler.h"
 #include "tests/support/errors.h"
 #include "tests/support/manual_action.h"
@@ -100,6 +103,18 @@ inline std::unique_ptr<Action> OnService(std::function<Error()> function) {
 template <typename Exception>
 std::unique_ptr<Action> Throwing(Exception exception) {
   return MakeAction([exception](ActionHandler&) -> std::shared_ptr<Job> { throw exception; });
+}
+
+/// Keeps the thread busy for `length`, as a pass or a handler that computes would.
+inline void WorkFor(std::chrono::microseconds length) {
+  const auto end = std::chrono::steady_clock::now() + length;
+  while (std::chrono::steady_clock::now() < end) {
+  }
+}
+
+/// A wait for a tick of the service's metronome of `period` milliseconds.
+inline std::shared_ptr<Job> WaitTick(std::uint32_t period, ActionHandler& handler) {
+  return GetService()->GetMetronomeProvider()->GetMetronome(period)->WaitTick(handler);
 }
 
 /// An action that does not own `action`.

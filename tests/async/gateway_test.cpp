@@ -1,3 +1,4 @@
+#include <cstring>
 #include <deque>
 #include <thread>
 
@@ -172,6 +173,53 @@ TEST_F(Gateways, ExcludesAcrossThreadsThatAlsoCancel) {
     };
     { const std::jthread threads[] = {std::jthread(contend, 0), std::jthread(contend, 1), std::jthread(contend, 2)}; }
     EXPECT_EQ(guarded, granted);
+  }
+}
+
+TEST_F(Gateways, LetsPartiesInByOrderOfArrivalAlsoOnceItsLoopHasOutlastedATick) {
+  using namespace std::chrono_literals;
+  // Parties that work 100 us each keep the loop of grants busy for several ticks.
+  constexpr std::size_t Count = 2000;
+  const struct {
+    const char* Kinds; ///< Repeated over the parties. A capital asks for exclusive access.
+    bool Blocks;       ///< Whether a handler reaches a synchronization point before it works.
+  } cases[] = {{"a", false}, {"A", false}, {"aaA", false}, {"a", true}, {"aaA", true}};
+  for (const auto& [kinds, blocks] : cases) {
+    SCOPED_TRACE(std::string(kinds) + (blocks ? ", blocking" : ""));
+    const auto exclusive = [kinds](std::size_t party) { return kinds[party % std::strlen(kinds)] < 'a'; };
+    // A shared party that a shared one follows leaves its flag to that one to release.
+    const auto handsOn = [&](std::size_t party) {
+      return party + 1 < Count && !exclusive(party) && !exclusive(party + 1);
+    };
+    std::atomic<std::size_t> entered = 0;
+    std::atomic<int> outOfOrder = 0;
+    std::unique_ptr<Gateway::Flag> first;
+    Gateway gate(first);
+    std::deque<Party> parties;
+    for (std::size_t party = 0; party < Count; ++party) {
+      Party& asking = parties.emplace_back([&, party] {
+        if (entered++ != party) {
+          ++outOfOrder;
+        }
+        if (party > 0 && handsOn(party - 1)) {
+          Gateway::Flag* const before = parties[party - 1].Flag.get();
+          before ? before->Release() : void(++outOfOrder);
+        }
+        if (blocks) {
+          ScopedSynchronizationCallback::GetStorage().Notify(0);
+        }
+        WorkFor(100us);
+        if (!handsOn(party)) {
+          parties[party].Flag->Release();
+        }
+      });
+      asking.Request = exclusive(party) ? gate.CaptureExclusive(asking.Flag, asking.Handler)
+                                        : gate.CaptureShared(asking.Flag, asking.Handler);
+    }
+    first.reset();
+    EXPECT_EQ(parties.back().Handler.Wait(), Success);
+    Agent::DrainAsyncService();
+    EXPECT_EQ(outOfOrder, 0);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "enterprise/common/async/journal.h"
+#include "enterprise/common/async/synchronization_callback.h"
 #include "enterprise/common/async/synchronous_action.h"
 #include "tests/async/fixtures.h"
 
@@ -100,6 +101,35 @@ TEST_F(Journals, CycleRepeatsUntilItIsCancelled) {
   }
 }
 
+TEST_F(Journals, CycleStartedOnTheThreadOfTicksReturnsToItsCaller) {
+  constexpr int Fuse = 2'000'000;
+  std::atomic<int> runs = 0;
+  ActionCycle cycle;
+  cycle.Submit(MakeSynchronousAction([&] { return ++runs < Fuse ? Success : MakeError(5); }));
+  std::atomic<bool> returned = false;
+  bool endedFirst = false;
+  RecordingHandler handler([&] { endedFirst = !returned; });
+  std::shared_ptr<Job> job;
+  Common::Event started(true, false);
+  RecordingHandler tick([&] {
+    job = cycle.RunCyclic(handler);
+    returned = true;
+    started.Set();
+  });
+  const std::shared_ptr<Job> wait = WaitTick(1, tick);
+  started.Wait();
+  EXPECT_FALSE(endedFirst);
+  // Other loops still have ticks while the cycle runs.
+  bool cycleRan = false;
+  RecordingHandler laterTick([&] { cycleRan = !handler.IsCompleted(); });
+  const std::shared_ptr<Job> laterWait = WaitTick(1, laterTick);
+  EXPECT_EQ(laterTick.Wait(), Success);
+  EXPECT_TRUE(cycleRan);
+  job->Cancel();
+  EXPECT_TRUE(IsCancelled(handler.Wait()));
+  Agent::DrainAsyncService();
+}
+
 TEST_F(Journals, TakesActionsAndFuturesThatArriveDuringARunOnOneThread) {
   Agent::SetAsyncThreadCount(1);
   Common::Event allSubmitted(true, false);
@@ -181,6 +211,49 @@ TEST_F(Journals, WaitersComeInAfterTheHandlerThenWaitsThenResultsEvenOnceTheirLo
     EXPECT_EQ(waiter.Wait(), Success);
   }
   EXPECT_EQ(early, 0);
+}
+
+TEST_F(Journals, LetsInTheHandlerThenWaitsThenResultsInOrderAlsoOnceTheirLoopsHaveOutlastedATick) {
+  using namespace std::chrono_literals;
+  // Waiters that work 100 us each keep each gate's loop busy for more than a tick.
+  constexpr std::size_t Count = 800;
+  for (const bool blocks : {false, true}) {
+    SCOPED_TRACE(blocks ? "blocking" : "working");
+    std::atomic<bool> handlerIn = false;
+    std::atomic<std::size_t> waitsIn = 0;
+    std::atomic<std::size_t> resultsIn = 0;
+    std::atomic<int> outOfOrder = 0;
+    // The waiter that comes in as the `index`th of its kind, once `before` have come in before its kind.
+    const auto waiter = [&](std::atomic<std::size_t>& in, std::size_t index, const std::function<bool()>& before) {
+      return [&, index, before] {
+        outOfOrder += in++ == index && before() ? 0 : 1;
+        if (blocks) {
+          ScopedSynchronizationCallback::GetStorage().Notify(0);
+        }
+        WorkFor(100us);
+      };
+    };
+    std::deque<RecordingHandler> waits;
+    std::deque<RecordingHandler> results;
+    std::vector<std::shared_ptr<Job>> jobs;
+    ManualAction manual;
+    Journal journal;
+    journal.Submit(Borrow(manual));
+    for (std::size_t i = 0; i < Count; ++i) {
+      waits.emplace_back(waiter(waitsIn, i, [&] { return handlerIn.load(); }));
+      jobs.push_back(journal.MakeWaitAction()->Execute(waits.back()));
+      results.emplace_back(waiter(resultsIn, i, [&] { return waitsIn == Count; }));
+      jobs.push_back(journal.MakeResultAction()->Execute(results.back()));
+    }
+    RecordingHandler handler([&] { handlerIn = true; });
+    jobs.push_back(journal.Execute(handler));
+    manual.Complete();
+    for (const RecordingHandler& result : results) {
+      EXPECT_EQ(result.Wait(), Success);
+    }
+    Agent::DrainAsyncService();
+    EXPECT_EQ(outOfOrder, 0);
+  }
 }
 
 TEST_F(Journals, ResultActionNeverReportsASuccessThatDidNotHappen) {

@@ -15,10 +15,6 @@ using Services = AsyncTest;
 
 constexpr std::uint32_t Day = 24 * 60 * 60 * 1000;
 
-std::shared_ptr<Job> WaitTick(std::uint32_t period, ActionHandler& handler) {
-  return GetService()->GetMetronomeProvider()->GetMetronome(period)->WaitTick(handler);
-}
-
 TEST_F(Services, QuantumWorkStopsAtAFailureOrAfterTheQuantumThatWasCancelled) {
   constexpr int Never = -2;
   const struct {

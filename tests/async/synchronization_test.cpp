@@ -1,4 +1,8 @@
+#include <algorithm>
+#include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "enterprise/common/async/immediate_result.h"
 #include "enterprise/common/async/synchronization_fork.h"
@@ -228,6 +232,117 @@ TEST_F(Synchronization, SuspendedLoopStaysOnItsThread) {
   TlsSynchronizationCallbackStorage::AdjustSuspendLevel(suspended, -1);
   Agent::DrainAsyncService();
   EXPECT_EQ(log, "");
+}
+
+/// How many passes of one controller run on this thread's stack.
+thread_local int PassDepth = 0;
+
+TEST_F(Synchronization, LoopsOfPassesNeitherNestNorLoseRequestsNorKeepTheirCaller) {
+  using namespace std::chrono_literals;
+  using Clock = std::chrono::steady_clock;
+  struct Case {
+    std::chrono::microseconds Length;
+    int Requests;    ///< Made by each pass, spread over it.
+    bool AfterTick;  ///< Whether the loop runs until it has outlasted its tick twice, or else for 100 passes.
+    bool TwoThreads; ///< Whether another thread requests passes too, all the while.
+  };
+  std::vector<Case> cases;
+  for (const bool twoThreads : {false, true}) {
+    for (const int requests : {1, 2, 3}) {
+      for (const bool afterTick : {false, true}) {
+        cases.push_back({0us, requests, afterTick, twoThreads});
+        cases.push_back({50us, requests, afterTick, twoThreads});
+      }
+      // Each pass outlasts a tick by itself.
+      cases.push_back({65ms, requests, true, twoThreads});
+    }
+  }
+  /// Records whether a wait has ticked.
+  struct TickFlag final : ActionHandler {
+    void Completed(const Error& result) override { Ticked = result.Succeeded(); }
+    std::atomic<bool> Ticked = false;
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(std::to_string(test.Length.count()) + " us, " + std::to_string(test.Requests) + " requests" +
+                 (test.AfterTick ? ", after the tick" : "") + (test.TwoThreads ? ", two threads" : ""));
+    // A loop that never gives its caller back still ends, and fails.
+    const Clock::time_point fuse = Clock::now() + 5s;
+    std::atomic<bool> blown = false;
+    std::atomic<int> requested = 0;
+    std::atomic<int> seen = 0; ///< The most requests that a pass found made when it began.
+    std::atomic<int> nested = 0;
+    std::atomic<bool> returned = false; ///< The first caller's.
+    std::atomic<bool> done = false;     ///< No pass requests any more.
+    Common::Event begun(true, false);
+    std::once_flag firstRequest;
+    std::once_flag callerBack;
+    TickFlag ticks[2];
+    std::shared_ptr<Job> waits[2];
+    const auto passes = std::make_shared<Passes>();
+    const auto request = [&] { return ++requested, passes->Schedule(); };
+    // Once a pass stops requesting, all do. A nested pass stops them, since every later request would nest deeper.
+    const auto goOn = [&] {
+      if (Clock::now() > fuse) {
+        blown = true;
+      }
+      bool enough = passes->Count >= 100;
+      if (test.AfterTick) {
+        // Through the tick of the caller's loop, and through that of the loop that took over from it.
+        if (ticks[0].Ticked && returned) {
+          std::call_once(callerBack, [&] { waits[1] = WaitTick(60, ticks[1]); });
+        }
+        enough = ticks[1].Ticked;
+      }
+      if (blown || nested != 0 || enough) {
+        done = true;
+      }
+      return !done;
+    };
+    passes->First = passes->Later = [&] {
+      if (PassDepth++ != 0) {
+        ++nested;
+      }
+      for (int last = seen, now = requested; last < now && !seen.compare_exchange_weak(last, now);) {
+      }
+      const bool more = goOn();
+      // The requests stand at the start and at the end of the pass, and evenly between.
+      const auto gap = test.Length / std::max(test.Requests - 1, 1);
+      for (int i = 0; i < test.Requests; ++i) {
+        if (i != 0) {
+          WorkFor(gap);
+        }
+        if (more) {
+          request();
+        }
+        // Begins after the loop's first request, and so ends after the tick of the loop.
+        std::call_once(firstRequest, [&] { waits[0] = WaitTick(60, ticks[0]), begun.Set(); });
+      }
+      if (test.Requests == 1) {
+        WorkFor(test.Length);
+      }
+      --PassDepth;
+    };
+    std::jthread other;
+    if (test.TwoThreads) {
+      other = std::jthread([&] {
+        begun.Wait();
+        while (!done) {
+          request();
+        }
+      });
+    }
+    // Once the loop has outlasted its tick, this returns only if the loop moves.
+    request();
+    returned = true;
+    if (other.joinable()) {
+      other.join();
+    }
+    Agent::DrainAsyncService();
+    EXPECT_EQ(nested, 0);
+    EXPECT_EQ(seen, requested);
+    EXPECT_FALSE(blown);
+    EXPECT_EQ(passes.use_count(), 1);
+  }
 }
 
 } // namespace
