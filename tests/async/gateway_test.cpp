@@ -180,12 +180,24 @@ TEST_F(Gateways, LetsPartiesInByOrderOfArrivalAlsoOnceItsLoopHasOutlastedATick) 
   using namespace std::chrono_literals;
   // Parties that work 100 us each keep the loop of grants busy for several ticks.
   constexpr std::size_t Count = 2000;
+  /// What a party does once it is in, besides releasing the flag of the shared party before it.
+  enum class Then { Works, BlocksAndWorks, WorksWhileAnotherThreadReleases };
   const struct {
     const char* Kinds; ///< Repeated over the parties. A capital asks for exclusive access.
-    bool Blocks;       ///< Whether a handler reaches a synchronization point before it works.
-  } cases[] = {{"a", false}, {"A", false}, {"aaA", false}, {"a", true}, {"aaA", true}};
-  for (const auto& [kinds, blocks] : cases) {
-    SCOPED_TRACE(std::string(kinds) + (blocks ? ", blocking" : ""));
+    Then Does;
+  } cases[] = {
+      {"a", Then::Works},
+      {"A", Then::Works},
+      {"aaA", Then::Works},
+      {"a", Then::BlocksAndWorks},
+      {"aaA", Then::BlocksAndWorks},
+      {"a", Then::WorksWhileAnotherThreadReleases},
+      {"aaA", Then::WorksWhileAnotherThreadReleases},
+  };
+  for (const auto& [kinds, does] : cases) {
+    const char* const doings[] = {"working", "blocking", "released elsewhere"};
+    SCOPED_TRACE(std::string(kinds) + ", " + doings[static_cast<int>(does)]);
+    const bool releasesElsewhere = does == Then::WorksWhileAnotherThreadReleases;
     const auto exclusive = [kinds](std::size_t party) { return kinds[party % std::strlen(kinds)] < 'a'; };
     // A shared party that a shared one follows leaves its flag to that one to release.
     const auto handsOn = [&](std::size_t party) {
@@ -196,26 +208,36 @@ TEST_F(Gateways, LetsPartiesInByOrderOfArrivalAlsoOnceItsLoopHasOutlastedATick) 
     std::unique_ptr<Gateway::Flag> first;
     Gateway gate(first);
     std::deque<Party> parties;
+    std::deque<Common::Event> isIn;
     for (std::size_t party = 0; party < Count; ++party) {
+      isIn.emplace_back(true, false);
       Party& asking = parties.emplace_back([&, party] {
         if (entered++ != party) {
           ++outOfOrder;
         }
-        if (party > 0 && handsOn(party - 1)) {
+        if (releasesElsewhere) {
+          isIn[party].Set();
+        } else if (party > 0 && handsOn(party - 1)) {
           Gateway::Flag* const before = parties[party - 1].Flag.get();
           before ? before->Release() : void(++outOfOrder);
         }
-        if (blocks) {
+        if (does == Then::BlocksAndWorks) {
           ScopedSynchronizationCallback::GetStorage().Notify(0);
         }
         WorkFor(100us);
-        if (!handsOn(party)) {
+        if (!releasesElsewhere && !handsOn(party)) {
           parties[party].Flag->Release();
         }
       });
       asking.Request = exclusive(party) ? gate.CaptureExclusive(asking.Flag, asking.Handler)
                                         : gate.CaptureShared(asking.Flag, asking.Handler);
     }
+    // Releases each flag, from outside any grant, as soon as its party is in.
+    const std::jthread releaser([&] {
+      for (std::size_t party = 0; releasesElsewhere && party < Count && isIn[party].Wait(120'000); ++party) {
+        parties[party].Flag->Release();
+      }
+    });
     first.reset();
     EXPECT_EQ(parties.back().Handler.Wait(), Success);
     Agent::DrainAsyncService();

@@ -234,8 +234,47 @@ TEST_F(Synchronization, SuspendedLoopStaysOnItsThread) {
   EXPECT_EQ(log, "");
 }
 
-/// How many passes of one controller run on this thread's stack.
-thread_local int PassDepth = 0;
+TEST_F(Synchronization, BusyPassOfALoopThatTookOverDoesNotHoldUpARequestOfTheLoopBefore) {
+  using namespace std::chrono_literals;
+  // How the second pass comes to run on another thread while the first goes on.
+  const std::function<void(Passes&, std::jthread&)> takeOvers[] = {
+      [](Passes& passes, std::jthread& other) { other = std::jthread([&] { passes.Schedule(); }); },
+      [](Passes& passes, std::jthread&) { passes.Schedule(); }, // Left to the metronome.
+  };
+  for (const auto& takeOver : takeOvers) {
+    SCOPED_TRACE(&takeOver - takeOvers);
+    Common::Event takenOver(true, false);
+    std::atomic<bool> thirdBegun = false;
+    bool thirdWasHeldUp = false;
+    std::jthread other;
+    const auto passes = std::make_shared<Passes>();
+    passes->First = [&] {
+      takeOver(*passes, other);
+      EXPECT_TRUE(takenOver.Wait(60'000));
+      passes->Schedule();
+    };
+    passes->Later = [&] {
+      if (passes->Count == 2) {
+        takenOver.Set();
+        // Works until the third pass has begun, or for long enough to show that it was held up.
+        const auto fuse = std::chrono::steady_clock::now() + 2s;
+        while (!thirdBegun && std::chrono::steady_clock::now() < fuse) {
+        }
+        thirdWasHeldUp = !thirdBegun;
+      } else {
+        thirdBegun = true;
+      }
+    };
+    passes->Schedule();
+    if (other.joinable()) {
+      other.join();
+    }
+    Agent::DrainAsyncService();
+    EXPECT_FALSE(thirdWasHeldUp);
+    EXPECT_EQ(passes->Count, 3);
+    EXPECT_EQ(passes->Nested, 0);
+  }
+}
 
 TEST_F(Synchronization, LoopsOfPassesNeitherNestNorLoseRequestsNorKeepTheirCaller) {
   using namespace std::chrono_literals;
@@ -269,8 +308,7 @@ TEST_F(Synchronization, LoopsOfPassesNeitherNestNorLoseRequestsNorKeepTheirCalle
     const Clock::time_point fuse = Clock::now() + 5s;
     std::atomic<bool> blown = false;
     std::atomic<int> requested = 0;
-    std::atomic<int> seen = 0; ///< The most requests that a pass found made when it began.
-    std::atomic<int> nested = 0;
+    std::atomic<int> seen = 0;          ///< The most requests that a pass found made when it began.
     std::atomic<bool> returned = false; ///< The first caller's.
     std::atomic<bool> done = false;     ///< No pass requests any more.
     Common::Event begun(true, false);
@@ -293,15 +331,12 @@ TEST_F(Synchronization, LoopsOfPassesNeitherNestNorLoseRequestsNorKeepTheirCalle
         }
         enough = ticks[1].Ticked;
       }
-      if (blown || nested != 0 || enough) {
+      if (blown || passes->Nested != 0 || enough) {
         done = true;
       }
       return !done;
     };
     passes->First = passes->Later = [&] {
-      if (PassDepth++ != 0) {
-        ++nested;
-      }
       for (int last = seen, now = requested; last < now && !seen.compare_exchange_weak(last, now);) {
       }
       const bool more = goOn();
@@ -320,7 +355,6 @@ TEST_F(Synchronization, LoopsOfPassesNeitherNestNorLoseRequestsNorKeepTheirCalle
       if (test.Requests == 1) {
         WorkFor(test.Length);
       }
-      --PassDepth;
     };
     std::jthread other;
     if (test.TwoThreads) {
@@ -338,7 +372,7 @@ TEST_F(Synchronization, LoopsOfPassesNeitherNestNorLoseRequestsNorKeepTheirCalle
       other.join();
     }
     Agent::DrainAsyncService();
-    EXPECT_EQ(nested, 0);
+    EXPECT_EQ(passes->Nested, 0);
     EXPECT_EQ(seen, requested);
     EXPECT_FALSE(blown);
     EXPECT_EQ(passes.use_count(), 1);
