@@ -12,7 +12,7 @@
 #include "enterprise/common/async/base_job.h"
 #include "enterprise/common/async/error.h"
 #include "enterprise/common/async/operation_description.h"
-#include "enterprise/common/async/synchronization_fork.h"
+#include "enterprise/common/async/synchronization_callback.h"
 #include "enterprise/common/async/tail_recursion_controller.h"
 #include "enterprise/common/async/thread_environment.h"
 
@@ -159,19 +159,26 @@ private:
   std::atomic<bool> Cancelled = false;
 };
 
-/// Keeps the next requests from waiting for a handler that blocks. The grants go on through the controller, whose
-/// loop then runs on the service, so that they keep their order.
-class GatewayLogic::DetachSatisfyProcess final : public SynchronizationFork {
+/// Keeps the next requests from waiting for a handler that blocks. It asks for the next grant, and the fork of the
+/// loop that grants, older on the thread's chain, then hands that loop to the service. So the grants keep their
+/// order, which a grant of its own on the service, beside the loop's, would not.
+class GatewayLogic::DetachSatisfyProcess final : public ScopedSynchronizationCallback {
 public:
   explicit DetachSatisfyProcess(GatewayLogic& logic) : Logic(logic) {}
 
-private:
-  bool CanDetach() override { return Logic.IsFirstGrantable(); }
-
-  std::unique_ptr<Work> MakeWork() override {
-    return MakeSilentWork([logic = Logic.shared_from_this()] { logic->LetWaitersIn(); });
+  /// Never consumes the notification.
+  bool Synchronize(std::uint64_t /*value*/) override {
+    try {
+      if (Logic.IsFirstGrantable()) {
+        Logic.Schedule();
+      }
+    } catch (...) {
+      TraceCaughtException(Common::TraceLevel::Detail);
+    }
+    return false;
   }
 
+private:
   GatewayLogic& Logic;
 };
 
