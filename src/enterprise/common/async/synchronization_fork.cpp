@@ -11,8 +11,6 @@
 namespace Async {
 namespace {
 
-constexpr std::uint32_t MetronomePeriod = 60;
-
 /// Nobody waits for the result of a fork's work.
 void TraceIfFailed(const Common::Error& result) {
   if (result.Failed()) {

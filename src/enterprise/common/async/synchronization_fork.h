@@ -15,6 +15,9 @@ namespace Async {
 /// Moving only saves time. If it fails, that is traced, and the work stays with its owner.
 class SynchronizationFork : public ScopedSynchronizationCallback, private MetronomeListener {
 public:
+  /// That of the service's metronome, whose unit is the service's.
+  static constexpr std::uint32_t MetronomePeriod = 60;
+
   /// Never consumes the notification.
   bool Synchronize(std::uint64_t value) override;
 

@@ -5,6 +5,7 @@
 
 #include "core/common/trace.h"
 #include "enterprise/common/async/operation_description.h"
+#include "enterprise/common/async/service/service.h"
 #include "enterprise/common/async/synchronization_fork.h"
 
 namespace Async {
@@ -39,11 +40,8 @@ private:
     return IsOwnerWithPending();
   }
 
-  /// The work is made before the loop is handed over, so that once it has been, the work runs: on the service, or
-  /// in place where the service does not take it.
   std::unique_ptr<Work> MakeWork() override {
-    std::unique_ptr<Work> work =
-        MakeSilentWork([&controller = Controller, owner = Controller.KeepAlive()] { controller.RunHandedOver(); });
+    std::unique_ptr<Work> work = Controller.MakeHandOver();
     const Common::ScopedLock lock(Controller.StateLock);
     if (!IsOwnerWithPending()) {
       return nullptr;
@@ -57,12 +55,52 @@ private:
   bool Armed = false;
 };
 
+/// Watches a request from a pass that does not own the loop, for the time of a tick: if the loop that owns it has
+/// not taken it by then, as its pass is busy, it hands the loop to the service. Holds itself, and the controller's
+/// owner, until the tick or a cancel.
+class TailRecursionController::RequestWatch final : public ActionHandler {
+public:
+  RequestWatch(TailRecursionController& controller, std::uint64_t passesTaken)
+      : Controller(controller), Owner(controller.KeepAlive()), PassesTaken(passesTaken) {}
+
+  static void Start(TailRecursionController& controller, std::uint64_t passesTaken) noexcept {
+    std::shared_ptr<RequestWatch> watch;
+    try {
+      if (Service* const service = GetService()) {
+        Metronome& metronome = *service->GetMetronomeProvider()->GetMetronome(SynchronizationFork::MetronomePeriod);
+        watch = std::make_shared<RequestWatch>(controller, passesTaken);
+        watch->Self = watch;
+        metronome.WaitTick(*watch);
+      }
+    } catch (...) {
+      if (watch) {
+        watch->Self.reset();
+      }
+      TraceCaughtException(Common::TraceLevel::Detail);
+    }
+  }
+
+private:
+  void Completed(const Common::Error& result) override {
+    const std::shared_ptr<RequestWatch> self = std::move(Self);
+    if (result.Succeeded()) {
+      Controller.HandOverUntaken(PassesTaken);
+    }
+  }
+
+  TailRecursionController& Controller;
+  const std::shared_ptr<void> Owner;
+  const std::uint64_t PassesTaken; ///< As the request found it.
+  std::shared_ptr<RequestWatch> Self;
+};
+
 bool TailRecursionController::Schedule() {
   const std::shared_ptr<void> owner = KeepAlive();
   const pthread_t self = pthread_self();
   ProcessingDetachment* loop = nullptr;
   bool fresh = false;
   bool owned = false;
+  std::uint64_t passesTaken = 0;
   {
     const Common::ScopedLock lock(StateLock);
     fresh = !std::exchange(Pending, true);
@@ -71,12 +109,16 @@ bool TailRecursionController::Schedule() {
       Owner = self;
     }
     owned = Owner == self;
+    passesTaken = PassesTaken;
   }
   if (!loop) {
     return RunLoop();
   }
   if (owned) {
     loop->Request(fresh);
+  } else if (fresh) {
+    // The loop that owns the passes may be in a busy one.
+    RequestWatch::Start(*this, passesTaken);
   }
   return false;
 }
@@ -133,6 +175,30 @@ void TailRecursionController::RunHandedOver() {
   RunLoop();
 }
 
+std::unique_ptr<Work> TailRecursionController::MakeHandOver() {
+  return MakeSilentWork([this, owner = KeepAlive()] { RunHandedOver(); });
+}
+
+void TailRecursionController::HandOverUntaken(std::uint64_t passesTaken) noexcept {
+  try {
+    std::unique_ptr<Work> work = MakeHandOver();
+    {
+      const Common::ScopedLock lock(StateLock);
+      if (!Pending || PassesTaken != passesTaken || Owner == NoThread) {
+        return;
+      }
+      Owner = NoThread;
+      ++HandOvers;
+    }
+    // Where the service does not take it, the loop runs here. It always succeeds.
+    if (!SynchronizationFork::Fork(work)) {
+      static_cast<void>(work->Execute());
+    }
+  } catch (...) {
+    TraceCaughtException(Common::TraceLevel::Detail);
+  }
+}
+
 TailRecursionController::Turn TailRecursionController::TakePass(ProcessingDetachment& detachment,
                                                                 bool ranBefore) noexcept {
   // A loop that has outlasted a tick leaves the pending pass to the service, and so frees its thread.
@@ -149,6 +215,7 @@ TailRecursionController::Turn TailRecursionController::TakePass(ProcessingDetach
   Turn turn = Turn::Moved;
   if (Owner == detachment.Thread) {
     turn = std::exchange(Pending, false) ? Turn::Pass : Turn::Done;
+    PassesTaken += turn == Turn::Pass;
   }
   if (turn == Turn::Done) {
     Owner = NoThread;

@@ -10,6 +10,8 @@
 
 namespace Async {
 
+class Work;
+
 /// Turns the recursion of completions that start the next piece of work into a loop of passes.
 ///
 /// One loop at a time takes the passes that are requested from inside passes, so that they run one after
@@ -33,6 +35,7 @@ public:
 
 private:
   class ProcessingDetachment;
+  class RequestWatch;
 
   /// How a loop goes on after a pass.
   enum class Turn { Pass, Done, Moved };
@@ -50,6 +53,11 @@ private:
   /// What a loop that has been handed to the service does first, wherever it runs.
   void RunHandedOver();
   Turn TakePass(ProcessingDetachment& detachment, bool ranBefore) noexcept;
+  /// The work that a loop handed to the service runs. Made before the loop is handed over, so that once it has
+  /// been, the work runs: on the service, or in place where the service does not take it.
+  std::unique_ptr<Work> MakeHandOver();
+  /// Hands the loop to the service if no pass has been taken since `passesTaken`, while one is pending.
+  void HandOverUntaken(std::uint64_t passesTaken) noexcept;
 
   // Under StateLock.
   /// Whether no loop takes the next pass, so that a loop that runs may claim it.
@@ -61,7 +69,8 @@ private:
   bool Pending = true;
   /// The thread whose loop takes the next pass. While a pass is pending, either this is set or a loop is on its way.
   pthread_t Owner = NoThread;
-  std::uint32_t HandOvers = 0;           ///< Loops on their way to a thread of the service, to take the passes.
+  std::uint32_t HandOvers = 0; ///< Loops on their way to a thread of the service, to take the passes.
+  std::uint64_t PassesTaken = 0;
   ProcessingDetachment* Loops = nullptr; ///< Those that run, one for each thread, linked through NextLoop.
 };
 
