@@ -185,34 +185,6 @@ TEST_F(Journals, DroppedRunCompletesItsHandlerThenWaitsThenResultsAndIsReleased)
   EXPECT_TRUE(action.expired() && job.expired());
 }
 
-TEST_F(Journals, WaitersComeInAfterTheHandlerThenWaitsThenResultsEvenOnceTheirLoopHasMoved) {
-  // Letting the waiters in outlasts a tick of the metronome, and so moves to the service.
-  constexpr int Pairs = 300;
-  const auto work = [] {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(400);
-    while (std::chrono::steady_clock::now() < end) {
-    }
-  };
-  std::atomic<int> waits = 0;
-  std::atomic<int> results = 0;
-  std::atomic<int> early = 0;
-  RecordingHandler handler([&] { early += waits + results; });
-  std::deque<RecordingHandler> waiters;
-  ManualAction manual;
-  Journal journal;
-  journal.Submit(Borrow(manual));
-  for (int i = 0; i < Pairs; ++i) {
-    journal.MakeWaitAction()->Execute(waiters.emplace_back([&] { early += results, ++waits, work(); }));
-    journal.MakeResultAction()->Execute(waiters.emplace_back([&] { early += waits != Pairs, ++results; }));
-  }
-  journal.Execute(handler);
-  manual.Complete();
-  for (const RecordingHandler& waiter : waiters) {
-    EXPECT_EQ(waiter.Wait(), Success);
-  }
-  EXPECT_EQ(early, 0);
-}
-
 TEST_F(Journals, LetsInTheHandlerThenWaitsThenResultsInOrderAlsoOnceTheirLoopsHaveOutlastedATick) {
   using namespace std::chrono_literals;
   // Waiters that work 100 us each keep each gate's loop busy for more than a tick.
