@@ -1,6 +1,7 @@
 #include "enterprise/common/async/tail_recursion_controller.h"
 
 #include <exception>
+#include <optional>
 #include <utility>
 
 #include "core/common/trace.h"
@@ -136,8 +137,19 @@ void TailRecursionController::ProcessLoop() {
 }
 
 bool TailRecursionController::RunLoop() {
+  std::optional<ProcessingDetachment> standing;
+  try {
+    standing.emplace(*this);
+  } catch (...) {
+    // The agent's chain refused it. Any loop that runs, or the next request, may claim the passes.
+    const Common::ScopedLock lock(StateLock);
+    if (Owner == pthread_self()) {
+      Owner = NoThread;
+    }
+    throw;
+  }
+  ProcessingDetachment& detachment = *standing;
   std::exception_ptr firstException;
-  ProcessingDetachment detachment(*this);
   bool ranBefore = false;
   Turn turn = Turn::Pass;
   for (; (turn = TakePass(detachment, ranBefore)) == Turn::Pass; ranBefore = true) {
