@@ -28,6 +28,9 @@ enum class Access { Exclusive, Shared };
 /// A request allocates all that it needs when it is made, so that neither a grant nor a release can fail.
 class Detail::GatewayLogic final : public std::enable_shared_from_this<GatewayLogic>, private TailRecursionController {
 public:
+  /// A release from outside the grants leaves the next one to the loop that grants, so that they keep their order.
+  GatewayLogic() noexcept : TailRecursionController(Outside::LeavesItToTheLoop) {}
+
   /// The flag of the exclusive access that a new gateway starts with.
   std::unique_ptr<Gateway::Flag> MakeFirstFlag();
 

@@ -100,19 +100,21 @@ bool TailRecursionController::Schedule() {
   const pthread_t self = pthread_self();
   ProcessingDetachment* loop = nullptr;
   bool fresh = false;
+  bool runs = false;
   bool owned = false;
   std::uint64_t passesTaken = 0;
   {
     const Common::ScopedLock lock(StateLock);
     fresh = !std::exchange(Pending, true);
     loop = FindLoop(self);
-    if (!loop || IsUnowned()) {
+    runs = !loop && (OutsideRequests == Outside::RunsTheLoop || IsUnowned());
+    if (runs || (loop && IsUnowned())) {
       Owner = self;
     }
     owned = Owner == self;
     passesTaken = PassesTaken;
   }
-  if (!loop) {
+  if (runs) {
     return RunLoop();
   }
   if (owned) {

@@ -18,14 +18,24 @@ class Work;
 /// another and in order. A pending pass moves to a thread of the service if the loop's thread blocks at a
 /// synchronization point or its loop outlasts a tick of the metronome, unless the thread's callbacks are
 /// suspended. The loop then goes on there, and its thread is free once its pass has returned. A thread that is
-/// not inside a pass of this controller and asks for one runs the loop itself. Passes on different threads can
-/// therefore overlap, but never nest on one thread.
+/// not inside a pass of this controller and asks for one runs the loop itself, unless the owner chose otherwise.
+/// Passes on different threads can therefore overlap, but never nest on one thread.
 class TailRecursionController : public Common::NonCopyable {
 public:
+  /// What a thread outside the passes does with its request while a loop runs elsewhere.
+  enum class Outside {
+    RunsTheLoop,      ///< It takes the passes over and runs them, beside the rest of the running pass.
+    LeavesItToTheLoop ///< It leaves the request to that loop, so that the passes keep the loop's order. If the loop
+                      ///< has not taken it within a tick, as its pass is busy, the loop moves to the service.
+  };
+
+  explicit TailRecursionController(Outside outside = Outside::RunsTheLoop) noexcept : OutsideRequests(outside) {}
+
   /// Requests a pass that begins after this call. Inside a pass of this controller it leaves the request to the
   /// loop that takes the passes, on this thread or another, and returns false; any number of such requests during
-  /// one pass give one more pass. Elsewhere it runs the loop, and returns true if that ended with nothing pending,
-  /// or false if it moved to another thread.
+  /// one pass give one more pass. Elsewhere it runs the loop, unless it leaves the request to one that runs (see
+  /// Outside) and returns false. It returns true if the loop it ran ended with nothing pending, and false if that
+  /// moved to another thread.
   bool Schedule();
 
   /// Runs passes while one is pending, as one is in a new controller, until the loop moves. Inside a pass of
@@ -65,6 +75,7 @@ private:
   ProcessingDetachment* FindLoop(pthread_t thread) const noexcept;
   void Unlink(const ProcessingDetachment& detachment) noexcept;
 
+  const Outside OutsideRequests;
   Common::Mutex StateLock; ///< Guards the fields below.
   bool Pending = true;
   /// The thread whose loop takes the next pass. While a pass is pending, either this is set or a loop is on its way.
