@@ -234,6 +234,45 @@ TEST_F(Synchronization, SuspendedLoopStaysOnItsThread) {
   EXPECT_EQ(log, "");
 }
 
+TEST_F(Synchronization, SuspendedLoopKeepsARequestThatAPassOfAnotherThreadLeavesToIt) {
+  // The loop of this thread inherits the suspension of its chain.
+  std::string log;
+  LoggingCallback suspended(log, 's');
+  TlsSynchronizationCallbackStorage::AdjustSuspendLevel(suspended, 1);
+  Common::Event firstBegun(true, false);
+  Common::Event secondBegun(true, false);
+  RecordingHandler tick;
+  std::shared_ptr<Job> wait;
+  pthread_t thirdRunner{};
+  const auto passes = std::make_shared<Passes>();
+  // The first pass, on another thread, asks for a pass once this thread has taken the loop over for the second.
+  passes->First = [&] {
+    firstBegun.Set();
+    EXPECT_TRUE(secondBegun.Wait(60'000));
+    passes->Schedule();
+    // A wait of twice the period that begins later ends after any tick that the request has set off.
+    wait = WaitTick(120, tick);
+  };
+  passes->Later = [&] {
+    if (passes->Count == 2) {
+      secondBegun.Set();
+      EXPECT_EQ(tick.Wait(), Success);
+    } else {
+      thirdRunner = pthread_self();
+    }
+  };
+  std::jthread other([&] { passes->Schedule(); });
+  EXPECT_TRUE(firstBegun.Wait(60'000));
+  passes->Schedule();
+  other.join();
+  EXPECT_EQ(passes->Count, 3);
+  EXPECT_TRUE(pthread_equal(thirdRunner, pthread_self()));
+  EXPECT_EQ(passes->Nested, 0);
+  TlsSynchronizationCallbackStorage::AdjustSuspendLevel(suspended, -1);
+  Agent::DrainAsyncService();
+  EXPECT_EQ(log, "");
+}
+
 TEST_F(Synchronization, BusyPassOfALoopThatTookOverDoesNotHoldUpARequestOfTheLoopBefore) {
   using namespace std::chrono_literals;
   // How the second pass comes to run on another thread while the first goes on.
