@@ -29,6 +29,9 @@ public:
     }
   }
 
+  /// Whether the thread's callbacks keep the loop on its thread. Any thread.
+  bool StaysOnItsThread() const noexcept { return IsSuspended(); }
+
   const pthread_t Thread = pthread_self();
   ProcessingDetachment* NextLoop = nullptr; ///< Under the controller's lock.
 
@@ -198,7 +201,8 @@ void TailRecursionController::HandOverUntaken(std::uint64_t passesTaken) noexcep
     std::unique_ptr<Work> work = MakeHandOver();
     {
       const Common::ScopedLock lock(StateLock);
-      if (!Pending || PassesTaken != passesTaken || Owner == NoThread) {
+      const ProcessingDetachment* const owner = Owner == NoThread ? nullptr : FindLoop(Owner);
+      if (!Pending || PassesTaken != passesTaken || Owner == NoThread || (owner && owner->StaysOnItsThread())) {
         return;
       }
       Owner = NoThread;
