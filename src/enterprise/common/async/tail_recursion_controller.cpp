@@ -61,7 +61,7 @@ private:
 
 /// Watches a request from a pass that does not own the loop, for the time of a tick: if the loop that owns it has
 /// not taken it by then, as its pass is busy, it hands the loop to the service. Holds itself, and the controller's
-/// owner, until the tick or a cancel.
+/// owner, until the tick or a cancel, which comes when the pass is taken.
 class TailRecursionController::RequestWatch final : public ActionHandler {
 public:
   RequestWatch(TailRecursionController& controller, std::uint64_t passesTaken)
@@ -74,7 +74,7 @@ public:
         Metronome& metronome = *service->GetMetronomeProvider()->GetMetronome(SynchronizationFork::MetronomePeriod);
         watch = std::make_shared<RequestWatch>(controller, passesTaken);
         watch->Self = watch;
-        metronome.WaitTick(*watch);
+        controller.KeepWatch(metronome.WaitTick(*watch), passesTaken);
       }
     } catch (...) {
       if (watch) {
@@ -223,25 +223,55 @@ TailRecursionController::Turn TailRecursionController::TakePass(ProcessingDetach
   if (ranBefore && detachment.HasTicked()) {
     detachment.Detach();
   }
-  const Common::ScopedLock lock(StateLock);
-  if (!ranBefore) {
-    detachment.NextLoop = std::exchange(Loops, &detachment);
-  }
-  if (IsUnowned()) {
-    Owner = detachment.Thread;
-  }
+  std::shared_ptr<Job> watch;
   Turn turn = Turn::Moved;
-  if (Owner == detachment.Thread) {
-    turn = std::exchange(Pending, false) ? Turn::Pass : Turn::Done;
-    PassesTaken += turn == Turn::Pass;
+  {
+    const Common::ScopedLock lock(StateLock);
+    if (!ranBefore) {
+      detachment.NextLoop = std::exchange(Loops, &detachment);
+    }
+    if (IsUnowned()) {
+      Owner = detachment.Thread;
+    }
+    if (Owner == detachment.Thread) {
+      turn = std::exchange(Pending, false) ? Turn::Pass : Turn::Done;
+    }
+    if (turn == Turn::Pass) {
+      ++PassesTaken;
+      watch = std::move(Watch);
+    }
+    if (turn == Turn::Done) {
+      Owner = NoThread;
+    }
+    if (turn != Turn::Pass) {
+      Unlink(detachment);
+    }
   }
-  if (turn == Turn::Done) {
-    Owner = NoThread;
-  }
-  if (turn != Turn::Pass) {
-    Unlink(detachment);
+  if (watch) {
+    CancelWatch(*watch);
   }
   return turn;
+}
+
+void TailRecursionController::KeepWatch(std::shared_ptr<Job> wait, std::uint64_t passesTaken) noexcept {
+  {
+    const Common::ScopedLock lock(StateLock);
+    if (Pending && PassesTaken == passesTaken) {
+      std::swap(Watch, wait);
+    }
+  }
+  // The older watch, or this one if its pass has been taken meanwhile.
+  if (wait) {
+    CancelWatch(*wait);
+  }
+}
+
+void TailRecursionController::CancelWatch(Job& wait) noexcept {
+  try {
+    wait.Cancel();
+  } catch (...) {
+    TraceCaughtException(Common::TraceLevel::Detail);
+  }
 }
 
 bool TailRecursionController::IsUnowned() const noexcept { return Owner == NoThread && HandOvers == 0; }

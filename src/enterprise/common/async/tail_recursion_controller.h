@@ -10,6 +10,7 @@
 
 namespace Async {
 
+class Job;
 class Work;
 
 /// Turns the recursion of completions that start the next piece of work into a loop of passes.
@@ -68,6 +69,9 @@ private:
   std::unique_ptr<Work> MakeHandOver();
   /// Hands the loop to the service if no pass has been taken since `passesTaken`, while one is pending.
   void HandOverUntaken(std::uint64_t passesTaken) noexcept;
+  /// Keeps the wait of a watch that began at `passesTaken`, so that taking the pass cancels it.
+  void KeepWatch(std::shared_ptr<Job> wait, std::uint64_t passesTaken) noexcept;
+  static void CancelWatch(Job& wait) noexcept;
 
   // Under StateLock.
   /// Whether no loop takes the next pass, so that a loop that runs may claim it.
@@ -82,6 +86,7 @@ private:
   pthread_t Owner = NoThread;
   std::uint32_t HandOvers = 0; ///< Loops on their way to a thread of the service, to take the passes.
   std::uint64_t PassesTaken = 0;
+  std::shared_ptr<Job> Watch;            ///< The wait of the watch of a pending request, if there is one.
   ProcessingDetachment* Loops = nullptr; ///< Those that run, one for each thread, linked through NextLoop.
 };
 
