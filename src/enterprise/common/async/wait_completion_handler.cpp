@@ -98,19 +98,21 @@ void WaitCompletionHandler::Completed(const Common::Error& result) {
   }
   // The next handler may destroy this one.
   const std::shared_ptr<Logic> logic = Shared;
+  const std::shared_ptr<Logic> earlier = Earlier;
   const Common::Error forWaiters = PropagateResult ? result : Common::Success;
   try {
     DelegatingActionHandler::Completed(result);
   } catch (...) {
-    Open(logic, forWaiters);
+    Open(logic, earlier, forWaiters);
     throw;
   }
-  Open(logic, forWaiters);
+  Open(logic, earlier, forWaiters);
 }
 
-void WaitCompletionHandler::Open(const std::shared_ptr<Logic>& logic, const Common::Error& result) const noexcept {
-  if (Earlier) {
-    Earlier->OpenNext(logic, result);
+void WaitCompletionHandler::Open(const std::shared_ptr<Logic>& logic, const std::shared_ptr<Logic>& earlier,
+                                 const Common::Error& result) noexcept {
+  if (earlier) {
+    earlier->OpenNext(logic, result);
   } else {
     logic->Completed(result);
   }

@@ -36,8 +36,9 @@ public:
 private:
   class Logic;
 
-  /// Lets the waiters in.
-  void Open(const std::shared_ptr<Logic>& logic, const Common::Error& result) const noexcept;
+  /// Lets the waiters of `logic` in, after those of `earlier` if there is one.
+  static void Open(const std::shared_ptr<Logic>& logic, const std::shared_ptr<Logic>& earlier,
+                   const Common::Error& result) noexcept;
 
   const std::shared_ptr<Logic> Shared;
   std::shared_ptr<Logic> Earlier;
