@@ -65,7 +65,7 @@ private:
 class TailRecursionController::RequestWatch final : public ActionHandler {
 public:
   RequestWatch(TailRecursionController& controller, std::uint64_t passesTaken)
-      : Controller(controller), Owner(controller.KeepAlive()), PassesTaken(passesTaken) {}
+      : Controller(controller), KeptOwner(controller.KeepAlive()), PassesTaken(passesTaken) {}
 
   static void Start(TailRecursionController& controller, std::uint64_t passesTaken) noexcept {
     std::shared_ptr<RequestWatch> watch;
@@ -93,8 +93,8 @@ private:
   }
 
   TailRecursionController& Controller;
-  const std::shared_ptr<void> Owner;
-  const std::uint64_t PassesTaken; ///< As the request found it.
+  const std::shared_ptr<void> KeptOwner; ///< That of the controller.
+  const std::uint64_t PassesTaken;       ///< As the request found it.
   std::shared_ptr<RequestWatch> Self;
 };
 
@@ -201,7 +201,7 @@ void TailRecursionController::HandOverUntaken(std::uint64_t passesTaken) noexcep
     std::unique_ptr<Work> work = MakeHandOver();
     {
       const Common::ScopedLock lock(StateLock);
-      const ProcessingDetachment* const owner = Owner == NoThread ? nullptr : FindLoop(Owner);
+      const ProcessingDetachment* const owner = FindLoop(Owner);
       if (!Pending || PassesTaken != passesTaken || Owner == NoThread || (owner && owner->StaysOnItsThread())) {
         return;
       }
