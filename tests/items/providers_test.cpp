@@ -26,19 +26,24 @@ std::unique_ptr<Item> MakeItem() {
   return std::make_unique<ReadOnlyItem>(Key, std::vector{MakeKey(u"other"), Parent}, u"shown", nullptr);
 }
 
-/// Gives `Count` items and then `End`.
+/// Gives `Count` items and then `End`, and calls `During` inside each call.
 struct CountingIterator final : ItemIterator {
   Common::Error Next(std::unique_ptr<Item>& item) override {
-    if (++Calls > Count) {
+    During(++Calls);
+    if (Calls > Count) {
       return End;
     }
     item = MakeItem();
     return Common::Success;
   }
 
+  void TakeBack(std::unique_ptr<Item> item) override { TakenBack += item ? 1U : 0U; }
+
   std::size_t Count = 0;
   Common::Error End;
+  std::function<void(std::size_t call)> During = [](std::size_t) {};
   std::size_t Calls = 0;
+  std::size_t TakenBack = 0;
 };
 
 TEST(ItemsProvidingWork, PullsNothingAfterTheEndAFailureAStopOrACancel) {
@@ -47,20 +52,25 @@ TEST(ItemsProvidingWork, PullsNothingAfterTheEndAFailureAStopOrACancel) {
     std::uint32_t End;
     std::size_t StopAt;
     std::size_t CancelAt;
+    std::size_t CancelInNext;
     std::size_t Delivered;
     std::size_t Calls;
+    std::size_t TakenBack;
     Codes Result;
   } cases[] = {
-      {0, 0, 0, 0, 0, 1, {}},
-      {2, 7, 0, 0, 2, 3, {7}},
-      {5, 0, 1, 0, 1, 1, {}},
-      {5, 0, 0, 2, 2, 2, {0xF90002}},
+      {0, 0, 0, 0, 0, 0, 1, 0, {}},         {2, 7, 0, 0, 0, 2, 3, 0, {7}},        {5, 0, 1, 0, 0, 1, 1, 0, {}},
+      {5, 0, 0, 2, 0, 2, 2, 0, {0xF90002}}, {5, 0, 0, 0, 3, 2, 3, 1, {0xF90002}},
   };
   for (const auto& c : cases) {
     const auto iterator = std::make_shared<CountingIterator>();
     iterator->Count = c.Items;
     iterator->End = MakeError(c.End);
     JobPointer job;
+    iterator->During = [&](std::size_t call) {
+      if (call == c.CancelInNext) {
+        job->Cancel();
+      }
+    };
     ItemRecorder consumer;
     consumer.ShallStop = [&](std::size_t count) {
       if (count == c.CancelAt) {
@@ -76,6 +86,7 @@ TEST(ItemsProvidingWork, PullsNothingAfterTheEndAFailureAStopOrACancel) {
     EXPECT_EQ(CodesOf(handler.Wait()), c.Result);
     EXPECT_EQ(consumer.Items.size(), c.Delivered);
     EXPECT_EQ(iterator->Calls, c.Calls);
+    EXPECT_EQ(iterator->TakenBack, c.TakenBack);
   }
 }
 

@@ -290,6 +290,66 @@ TEST_F(NfsProvider, PagesFollowEachOtherAndThenTheSubscriptionIsIdle) {
   }
 }
 
+TEST_F(NfsProvider, CancelledFirstPageLeavesItsUndeliveredItemToTheNextPage) {
+  enum class Cancel { WhileRead, WhileConsumed };
+  const struct {
+    int Files;
+    Cancel When;
+    std::size_t At;
+    std::size_t Delivered; ///< By the cancelled request.
+  } cases[] = {
+      {10, Cancel::WhileRead, 0, 0},     {10, Cancel::WhileRead, 4, 4},     {10, Cancel::WhileRead, 9, 9},
+      {5001, Cancel::WhileRead, 99, 99}, {10, Cancel::WhileConsumed, 4, 5},
+  };
+  for (const auto& c : cases) {
+    Share.Children.clear();
+    AddFiles(c.Files);
+    std::shared_ptr<Async::Job> job;
+    Vfs->Fault = [&, read = Share.Children[c.At].get()](const std::string& operation, const Node& on) {
+      if (c.When == Cancel::WhileRead && operation == "GetName" && &on == read) {
+        job->Cancel();
+      }
+      return Common::Success;
+    };
+    ItemRecorder got;
+    got.ShallStop = [&](std::size_t count) {
+      if (c.When == Cancel::WhileConsumed && count == c.At + 1) {
+        job->Cancel();
+      }
+      return false;
+    };
+    const auto isCancelled = [&](auto start) {
+      RecordingHandler handler;
+      {
+        const ServiceBlocker untilTheJobIsKnown;
+        job = start(handler);
+      }
+      return Async::IsCancelled(handler.Wait());
+    };
+
+    std::unique_ptr<ItemUpdateSubscription> pages;
+    EXPECT_TRUE(isCancelled([&](ActionHandler& handler) {
+      return Provider().GetChildrenAndSubscribe(ShareKey, Context, got, pages, handler);
+    }));
+    ASSERT_EQ(got.Items.size(), c.Delivered) << c.At;
+    const auto listed = static_cast<std::size_t>(std::min(c.Files, 5000));
+    while (got.Items.size() < listed) {
+      const std::size_t before = got.Items.size();
+      ThrowIfFailed(ResultOf([&](ActionHandler& handler) { return pages->Subscribe(got, handler); }));
+      ASSERT_EQ(got.Items.size() - before, std::min<std::size_t>(listed - before, 100)) << c.At;
+    }
+    for (std::size_t i = 0; i < listed; ++i) {
+      ASSERT_EQ(got.Items[i]->GetDisplayName(), Share.Children[i]->Name) << c.At;
+    }
+
+    // A listing that ends with the request drops what it could not deliver.
+    got.Items.clear();
+    EXPECT_TRUE(
+        isCancelled([&](ActionHandler& handler) { return Provider().GetChildren(ShareKey, Context, got, handler); }));
+    EXPECT_EQ(got.Items.size(), c.Delivered) << c.At;
+  }
+}
+
 TEST(PagedItems, LaterPageEndsWithTheFailureOfNext) {
   /// Gives items until its 150th call fails.
   struct Breaking final : Gtob::Gct::ItemIterator {

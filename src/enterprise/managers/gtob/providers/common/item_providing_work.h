@@ -15,6 +15,7 @@ protected:
 
 /// Hands an iterator's items to a consumer, one quantum each, so that a cancel takes effect between two
 /// items. It ends with the iteration, at a failure, or when the consumer asks it to, and catches nothing.
+/// An item that a cancel keeps from the consumer goes back to the iterator (ItemIterator::TakeBack).
 class ItemsProvidingWork : public ItemsProvidingWorkBase {
 public:
   /// `consumer` must live while the work runs. Both throw 0x1C30006 for an empty iterator.

@@ -33,6 +33,9 @@ Common::Error ItemsProvidingWork::Execute(Async::QuantumProcessor& processor) {
     }
     const auto deliver = [&] { return ProvideItem(std::move(item), stop); };
     if (Common::Error result = Async::RunQuantum(processor, deliver); result.Failed()) {
+      if (item) { // A cancel came before the quantum ran.
+        Iterator->TakeBack(std::move(item));
+      }
       return result;
     }
   }

@@ -45,12 +45,21 @@ Common::Error PagedItemIterator::Next(std::unique_ptr<Item>& item) {
   if (IsPageDone()) {
     return Common::Success;
   }
-  if (Common::Error result = Inner->Next(item); result.Failed()) {
+  if (TakenBack) {
+    item = std::move(TakenBack);
+  } else if (Common::Error result = Inner->Next(item); result.Failed()) {
     return result;
   }
   ++Count;
   More = More && item;
   return Common::Success;
+}
+
+void PagedItemIterator::TakeBack(std::unique_ptr<Item> item) {
+  if (item && Count > 0) {
+    --Count;
+  }
+  TakenBack = std::move(item);
 }
 
 std::shared_ptr<Async::Job> PagedItemSubscription::Subscribe(ItemConsumer& consumer, Async::ActionHandler& handler) {

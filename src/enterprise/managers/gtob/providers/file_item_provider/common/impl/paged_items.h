@@ -10,13 +10,15 @@
 
 namespace GctFileItemProvider {
 
-/// Cuts an iteration into pages: it ends after each page, until it is told to begin the next.
+/// Cuts an iteration into pages: it ends after each page, until it is told to begin the next. An item taken
+/// back leaves its page and is the next one given, so no item is lost or given twice over all pages.
 class PagedItemIterator final : public Gtob::Gct::ItemIterator {
 public:
   PagedItemIterator(std::unique_ptr<ItemIterator> inner, std::uint32_t pageSize)
       : Inner(std::move(inner)), PageSize(pageSize) {}
 
   Common::Error Next(std::unique_ptr<Gtob::Gxt::Item>& item) override;
+  void TakeBack(std::unique_ptr<Gtob::Gxt::Item> item) override;
 
   void ResetPage() { Count = 0; }
   bool IsPageDone() const { return Count == PageSize; }
@@ -26,8 +28,9 @@ public:
 private:
   const std::unique_ptr<ItemIterator> Inner;
   const std::uint32_t PageSize;
-  std::uint32_t Count = 0;
+  std::uint32_t Count = 0; ///< The items given in this page and not taken back.
   bool More = true;
+  std::unique_ptr<Gtob::Gxt::Item> TakenBack;
 };
 
 /// Each Subscribe delivers the next page whole, on a thread of the service: neither a cancel nor the
