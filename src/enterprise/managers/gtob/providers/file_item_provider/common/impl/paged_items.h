@@ -28,7 +28,7 @@ public:
 private:
   const std::unique_ptr<ItemIterator> Inner;
   const std::uint32_t PageSize;
-  std::uint32_t Count = 0; ///< The items given in this page and not taken back.
+  std::uint32_t Count = 0; ///< The calls answered in this page, less the items taken back.
   bool More = true;
   std::unique_ptr<Gtob::Gxt::Item> TakenBack;
 };
