@@ -98,14 +98,24 @@ TEST(NameKey, LiteralIsSharedAndHashedWhileOtherTextIsOwned) {
 }
 
 TEST(Traits, AreSortedAndOnlyAnEqualOneIsDropped) {
+  // NaN equals no value and orders before or after no double: it is kept, after every other double.
   const std::pair<const char*, const char*> cases[] = {
       {"nil<b=2 a=9 b=1 b=1>", "nil<a=9 b=1 b=2>"},
+      {"nil<t=4 t=1 t=5 t=3 t=1 t=2 t=5 t=4 t=3>", "nil<t=1 t=2 t=3 t=4 t=5>"},
       {"nil<t=1<u=1> t=1 t=1<u=1>>", "nil<t=1 t=1<u=1>>"},
-      {"nil<t=double:nan t=double:2 t=double:1 t=double:2>", "nil<t=double:nan t=double:1 t=double:2>"},
+      {"nil<t=2 t=1<u=2> t=1<u=1> t=1 t=1<u=2> t=1<u=1>>", "nil<t=1 t=1<u=1> t=1<u=2> t=2>"},
+      {"nil<t=double:nan t=double:2 t=double:1 t=double:2>", "nil<t=double:1 t=double:2 t=double:nan>"},
       {"nil<t=double:1 t=double:nan t=double:1>", "nil<t=double:1 t=double:nan>"},
+      {"nil<t=double:2 t=double:nan<u=1> t=double:3 t=double:nan t=double:1 t=double:3 t=double:nan<u=1>>",
+       "nil<t=double:1 t=double:2 t=double:3 t=double:nan<u=1> t=double:nan t=double:nan<u=1>>"},
+      {"nil<t='s' t=double:nan t=double:-0 t=nil t=double:0 t=double:nan t=1 t='s' t=nil>",
+       "nil<t=nil t=1 t=double:-0 t=double:nan t=double:nan t='s'>"},
+      {"nil<t={b=1} t={a=1 b=1} t={a=1 c=1} t={b=1} t={a=1 b=1} t={a=1 c=1}>", "nil<t={b=1} t={a=1 b=1} t={a=1 c=1}>"},
   };
   for (const auto& [added, kept] : cases) {
-    EXPECT_EQ(Show(*Parse(added)), kept);
+    const UnitPtr unit = Parse(added);
+    EXPECT_EQ(Show(*unit), kept);
+    EXPECT_EQ(Show(*Util::CopyUnit(*unit, Factory())), kept);
   }
 }
 

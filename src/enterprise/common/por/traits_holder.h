@@ -7,6 +7,11 @@
 
 namespace Por {
 
+/// Keeps its traits sorted by name, and those of one name by IsUnitLess of their values, without two that
+/// are equal: no trait orders before one ahead of it. A double NaN, which orders before or after no other
+/// double, sits after the other doubles of its name. Finding a trait's place costs a binary search,
+/// except among values that a binary search cannot order: arrays, composites, and values that are equal
+/// but for their traits.
 class TraitsHolder final : public Construction::Traits {
 public:
   void ForEach(ItemProcessor<const View::Trait>& processor) const override;
