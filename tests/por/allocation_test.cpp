@@ -57,6 +57,9 @@ TEST(Allocation, FailureLeavesTheTreeAsItWas) {
               ElementsAre("{a={b=1}}", "{a={b=" + text + "}}"));
   EXPECT_THAT(Sweep("{a={}}", [&](MutableUnit& root) { root[".a.x.y.z"].SetUnit(owned); }),
               ElementsAre("{a={}}", "{a={x={y={z=" + text + "}}}}"));
+  // The old unit lies elsewhere than the walk puts the new one.
+  EXPECT_THAT(Sweep("{a={b=1}}", [&](MutableUnit& root) { root[".a^b"].SetUnit(owned); }),
+              ElementsAre("{a={b=1}}", "{a={} a^b=" + text + "}"));
   EXPECT_THAT(Sweep("[1]", [&](MutableUnit& root) { GetValue<ArrayTag>(*root.GetUnit()).PushFront(rich); }),
               ElementsAre("[1]", "[" + text + " 1]"));
   EXPECT_THAT(Sweep("1",

@@ -93,32 +93,42 @@ TEST(Path, WalkCutsAtEveryDot) {
 }
 
 TEST(Path, PutStoresACopyOrLeavesTheTreeAsItWas) {
-  constexpr char Tree[] = "{a={b=1} arr=[2] s='x'}";
+  static constexpr char Tree[] = "{a={b=1} arr=[2] s='x'}";
   constexpr char NotComposite[] = "fa0001 path_utils:OnProperty:734";
-  const std::pair<const char16_t*, const char*> cases[] = {
-      {u"", "9<t=1>"},
-      {u".a", "{a=9<t=1> arr=[2] s='x'}"},
-      {u".a.c", "{a={b=1 c=9<t=1>} arr=[2] s='x'}"},
-      {u".a..b", "{a={b=9<t=1>} arr=[2] s='x'}"},
-      {u".a^b", "{a={b=1} a^b=9<t=1> arr=[2] s='x'}"},
-      {u".a.x.y.z", "{a={b=1 x={y={z=9<t=1>}}} arr=[2] s='x'}"},
-      {u"a.b", NoLeadingDot},
-      {u".x.y.z.", TrailingDot},
-      {u".s.b", NotComposite},
-      {u".arr.x", NotComposite},
-      {u".arr.0", TypeMismatch},
-      {u".arr.1", OutOfRange},
+  // The path reader and the walk cut .a..b and .a^b differently: what the path read is gone after a put.
+  const struct {
+    const char16_t* Path;
+    const char* Result;
+    const char* ReadAfter;
+    const char* Before = Tree;
+  } cases[] = {
+      {u"", "9<t=1>", "9<t=1>"},
+      {u".a", "{a=9<t=1> arr=[2] s='x'}", "9<t=1>"},
+      {u".a.c", "{a={b=1 c=9<t=1>} arr=[2] s='x'}", "9<t=1>"},
+      {u".a..b", "{a={b=9<t=1>} arr=[2] s='x'}", "null"},
+      {u".a..b", "{a={b=9<t=1>}}", "null", "{a..b=1}"},
+      {u".a^b", "{a={} a^b=9<t=1> arr=[2] s='x'}", "null"},
+      {u".a.x.y.z", "{a={b=1 x={y={z=9<t=1>}}} arr=[2] s='x'}", "9<t=1>"},
+      {u"a.b", NoLeadingDot, "1"},
+      {u".x.y.z.", TrailingDot, "null"},
+      {u".s.b", NotComposite, "null"},
+      {u".s..b", NotComposite, "1", "{s='x' s..b=1}"},
+      {u".arr.x", NotComposite, "null"},
+      {u".arr.0", TypeMismatch, "2"},
+      {u".arr.1", OutOfRange, OutOfRange},
   };
-  for (const auto& [path, expected] : cases) {
-    SCOPED_TRACE(Utf8FromString(path));
+  for (const auto& expected : cases) {
+    SCOPED_TRACE(Utf8FromString(expected.Path));
     for (Construction::UnitFactory* factory : Factories()) {
-      const SharedUnit root = Parse(Tree, *factory);
+      const SharedUnit root = Parse(expected.Before, *factory);
       SharedUnit result;
-      EXPECT_EQ(Outcome([&, path = path] {
-                  return Show(*(result = PutUnitInLocation(root, *Parse("9<t=1>", *factory), path, *factory)));
+      EXPECT_EQ(Outcome([&] {
+                  return Show(*(result = PutUnitInLocation(root, *Parse("9<t=1>", *factory), expected.Path, *factory)));
                 }),
-                expected);
-      EXPECT_EQ(Show(*root), result == root ? expected : Tree);
+                expected.Result);
+      EXPECT_EQ(Show(*root), result == root ? expected.Result : expected.Before);
+      const SharedUnit& read = result ? result : root;
+      EXPECT_EQ(Outcome([&] { return Show(FindUnitAtPath(expected.Path, read.get())); }), expected.ReadAfter);
     }
   }
   EXPECT_EQ(Failure([] { PutUnitInLocation(Parse("1"), *Parse("2"), u".a", Factory()); }), TypeMismatch);

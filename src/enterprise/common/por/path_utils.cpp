@@ -69,8 +69,8 @@ PropertyLocation LocateProperty(Construction::Unit& root, Common::String path) {
   return {parent, std::move(name)};
 }
 
-/// Follows a path as far as the tree has it, and builds the rest as a branch apart. Only the last step
-/// of Put changes the tree.
+/// Follows a path as far as the tree has it, and builds the rest as a branch apart. Only Put changes the
+/// tree.
 class PutUnitInLocationEx final : public PathWalker {
 public:
   PutUnitInLocationEx(Construction::Unit& root, Construction::UnitFactory& factory, const Common::String& path)
@@ -83,10 +83,20 @@ public:
     Pending = name;
   }
 
-  void Put(const View::Unit& unit) {
+  /// Places a copy of `unit`, then deletes `old`, the property that the path read, unless the copy took
+  /// its place. Once the copy is placed, only deleting is left, which allocates nothing: a failure leaves
+  /// the tree as it was.
+  ///
+  /// Where the readers cut the path otherwise than the walk, the first element that they cut differently
+  /// has another name in each, under the same composite. So the two properties lie apart, and placing the
+  /// copy, which may replace a property, leaves `old` where it was.
+  void Put(const View::Unit& unit, const PropertyLocation& old) {
     AddProperty(*Current, Pending, unit, Factory);
     if (Branch) {
       AddProperty(*BranchParent, std::move(Branch));
+    }
+    if (old.Parent && (old.Parent != Current || old.Name != Pending)) {
+      DeletePropertyByName(*old.Parent, old.Name);
     }
   }
 
@@ -175,15 +185,14 @@ std::shared_ptr<Construction::Unit> PutUnitInLocation(std::shared_ptr<Constructi
   if (path.empty()) {
     return CopyUnit(unit, factory);
   }
-  if (root) {
-    // Refuses a unit that cannot be replaced. The old one stays until the new one takes its place.
-    LocateProperty(*root, path);
-  } else {
+  // Refuses a unit that cannot be removed. It stays until the walk and the copy have got through.
+  const PropertyLocation old = root ? LocateProperty(*root, path) : PropertyLocation{};
+  if (!root) {
     root = factory.CreateComposite();
   }
   PutUnitInLocationEx walker(*root, factory, path);
   WalkPath(path, walker);
-  walker.Put(unit);
+  walker.Put(unit, old);
   return root;
 }
 
