@@ -8,10 +8,10 @@
 namespace Por {
 
 /// Keeps its traits sorted by name, and those of one name by IsUnitLess of their values, without two that
-/// are equal: no trait orders before one ahead of it. A double NaN, which orders before or after no other
-/// double, sits after the other doubles of its name. Finding a trait's place costs a binary search,
-/// except among values that a binary search cannot order: arrays, composites, and values that are equal
-/// but for their traits.
+/// are equal. A double NaN, which orders before or after no other double, sits after the other doubles of
+/// its name. A trait's place costs a binary search, except among values whose order can go round in a
+/// ring: arrays, composites, and values that are equal but for their traits. Among those, no trait orders
+/// before the one just ahead of it.
 class TraitsHolder final : public Construction::Traits {
 public:
   void ForEach(ItemProcessor<const View::Trait>& processor) const override;
