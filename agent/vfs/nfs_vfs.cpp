@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <mutex>
 #include <utility>
 
 #include "agent/vfs/nfs_server.h"
@@ -20,6 +21,36 @@ std::string_view Trimmed(std::string_view name) {
   return name.substr(0, name.find_last_not_of('/') + 1);
 }
 
+/// The hosts that have stayed silent, each with the error that said so. The requests of one file system share
+/// it, on any thread, so that a command waits for a silent server once and not for each of its items.
+class Silences {
+public:
+  /// What `question` returns, unless `host` has stayed silent before: then it throws at once, with that
+  /// silence as the cause.
+  template <typename Question>
+  auto Ask(const std::string& host, Question question) {
+    std::unique_lock lock(Guard);
+    if (const auto silent = Silent.find(host); silent != Silent.end()) {
+      throw Common::WithCause(MakeVfsError(VfsCode::TimedOut, "'" + host + "' is not asked again in this command"),
+                              silent->second);
+    }
+    lock.unlock();
+    try {
+      return question();
+    } catch (const Common::Error& error) {
+      if (error.Is(VfsCode::TimedOut)) {
+        lock.lock();
+        Silent.try_emplace(host, error);
+      }
+      throw;
+    }
+  }
+
+private:
+  std::mutex Guard;
+  std::map<std::string, Common::Error> Silent;
+};
+
 class NameListing final : public Listing {
 public:
   explicit NameListing(std::vector<std::string> names) : Names(std::move(names)) {}
@@ -35,12 +66,14 @@ private:
 
 class DirectoryListing final : public Listing {
 public:
-  DirectoryListing(std::shared_ptr<NfsServer> server, NfsServer::Handle directory)
-      : Server(std::move(server)), Reader(*Server, std::move(directory)) {}
+  DirectoryListing(std::shared_ptr<NfsServer> server, NfsServer::Handle directory, std::shared_ptr<Silences> silences,
+                   std::string host)
+      : Server(std::move(server)), Reader(*Server, std::move(directory)), Silent(std::move(silences)),
+        Host(std::move(host)) {}
 
   std::optional<Child> Next() override {
     while (Chunk.empty()) {
-      std::optional<std::deque<Child>> next = Reader.Next();
+      std::optional<std::deque<Child>> next = Silent->Ask(Host, [&] { return Reader.Next(); });
       if (!next) {
         return std::nullopt;
       }
@@ -54,31 +87,42 @@ public:
 private:
   const std::shared_ptr<NfsServer> Server;
   NfsServer::DirectoryReader Reader;
+  const std::shared_ptr<Silences> Silent;
+  const std::string Host;
   std::deque<Child> Chunk;
 };
 
 class NfsStorage final : public Storage {
 public:
-  NfsStorage(std::vector<std::string> hosts, std::chrono::milliseconds timeout)
-      : Hosts(std::move(hosts)), Timeout(timeout) {}
+  NfsStorage(std::vector<std::string> hosts, std::chrono::milliseconds timeout, std::shared_ptr<Silences> silences)
+      : Hosts(std::move(hosts)), Timeout(timeout), Silent(std::move(silences)) {}
 
   Location Locate(std::vector<std::string> elements) override {
     if (elements.empty()) {
       return {};
     }
-    const std::vector<std::string>& exports = Connect(elements.front())->GetExports();
-    return LocateInExports(std::move(elements), exports);
+    const std::string host = elements.front();
+    return Silent->Ask(host, [&] { return LocateInExports(std::move(elements), Connect(host)->GetExports()); });
   }
 
   Status GetStatus(const Location& location) override {
-    return location.size() < 2 ? Container : Connect(location.front())->GetStatus(Descend(location));
+    if (location.size() < 2) {
+      return Container;
+    }
+    return Silent->Ask(location.front(), [&] { return Connect(location.front())->GetStatus(Descend(location)); });
   }
 
   std::unique_ptr<Listing> List(const Location& location) override {
-    if (location.size() < 2) {
-      return std::make_unique<NameListing>(location.empty() ? Hosts : Connect(location.front())->GetExports());
+    if (location.empty()) {
+      return std::make_unique<NameListing>(Hosts);
     }
-    return std::make_unique<DirectoryListing>(Connect(location.front()), Descend(location));
+    const std::string& host = location.front();
+    return Silent->Ask(host, [&]() -> std::unique_ptr<Listing> {
+      if (location.size() == 1) {
+        return std::make_unique<NameListing>(Connect(host)->GetExports());
+      }
+      return std::make_unique<DirectoryListing>(Connect(host), Descend(location), Silent, host);
+    });
   }
 
 private:
@@ -101,6 +145,7 @@ private:
 
   const std::vector<std::string> Hosts;
   const std::chrono::milliseconds Timeout;
+  const std::shared_ptr<Silences> Silent;
   std::map<std::string, std::shared_ptr<NfsServer>> Servers;
 };
 
@@ -132,7 +177,9 @@ Location LocateInExports(std::vector<std::string> elements, const std::vector<st
 }
 
 std::shared_ptr<FileManagement::Vfs> MakeNfsVfs(std::vector<std::string> hosts, std::chrono::milliseconds timeout) {
-  return MakeStorageVfs([hosts = std::move(hosts), timeout] { return std::make_shared<NfsStorage>(hosts, timeout); });
+  return MakeStorageVfs([hosts = std::move(hosts), timeout, silences = std::make_shared<Silences>()] {
+    return std::make_shared<NfsStorage>(hosts, timeout, silences);
+  });
 }
 
 } // namespace Agent

@@ -1,6 +1,8 @@
 // These need with_nfs_server. Those of DyingServer leave it dead, so each gets its own.
 
+#include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -67,7 +69,6 @@ protected:
     }
   }
 
-private:
   static bool Silence(int signal) {
     const std::string server = std::getenv("NFS_TEST_SERVER");
     const bool sent = kill(std::stoi(server), signal) == 0;
@@ -82,5 +83,27 @@ private:
 
 TEST_F(DyingServer, Stopped) { ExpectErrorItemsAfter(SIGSTOP, "did not answer within 3000 ms"); }
 TEST_F(DyingServer, Killed) { ExpectErrorItemsAfter(SIGKILL, "cannot be reached"); }
+
+TEST_F(DyingServer, StoppedDuringATreeIsWaitedForOnce) {
+  constexpr int Width = 50;
+  for (int outer = 0; outer < Width; ++outer) {
+    for (int inner = 0; inner < Width; ++inner) {
+      std::filesystem::create_directories(Dir.Folder / std::to_string(outer) / std::to_string(inner));
+    }
+  }
+  constexpr auto Timeout = std::chrono::seconds(3);
+  RunningProgram tree(
+      {BROWSE_PATH, "--host", Dir.Host, "--timeout", std::to_string(Timeout.count()), "tree", Dir.Path});
+  // The first lines come once the tree is well under way.
+  std::string line;
+  ASSERT_TRUE(tree.ReadLine(line));
+  ASSERT_TRUE(Silence(SIGSTOP));
+  const auto stopped = std::chrono::steady_clock::now();
+  const ProgramResult result = tree.Finish();
+  EXPECT_LT(std::chrono::steady_clock::now() - stopped, 2 * Timeout);
+  EXPECT_EQ(result.ExitCode, 1);
+  EXPECT_THAT(result.Errors, HasSubstr("did not answer within 3000 ms"));
+  EXPECT_LT(result.Lines.size(), Width * (Width + 1));
+}
 
 } // namespace

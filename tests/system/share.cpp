@@ -1,9 +1,10 @@
 #include "tests/system/share.h"
 
+#include <array>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -33,31 +34,62 @@ fs::path MakeUniqueFolder(const fs::path& parent) {
 
 } // namespace
 
-ProgramResult RunProgram(const std::vector<std::string>& command) {
+ProgramResult RunProgram(const std::vector<std::string>& command) { return RunningProgram(command).Finish(); }
+
+RunningProgram::RunningProgram(const std::vector<std::string>& command) {
   std::vector<char*> arguments;
   for (const std::string& argument : command) {
     arguments.push_back(const_cast<char*>(argument.c_str()));
   }
   arguments.push_back(nullptr);
 
-  const int out = memfd_create("stdout", MFD_CLOEXEC);
-  const int errors = memfd_create("stderr", MFD_CLOEXEC);
+  // stderr goes to a file, so that the child never waits for it to be read.
+  std::array<int, 2> out{};
+  if (pipe2(out.data(), O_CLOEXEC) != 0) {
+    throw std::system_error(errno, std::generic_category(), "pipe2");
+  }
+  Errors = memfd_create("stderr", MFD_CLOEXEC);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, errors, STDERR_FILENO);
-  pid_t child = 0;
-  int status = -1;
-  if (posix_spawnp(&child, arguments[0], &actions, nullptr, arguments.data(), environ) == 0) {
-    waitpid(child, &status, 0);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, Errors, STDERR_FILENO);
+  if (posix_spawnp(&Child, arguments[0], &actions, nullptr, arguments.data(), environ) != 0) {
+    Child = -1;
   }
   posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  Out = fdopen(out[0], "r");
+}
 
-  ProgramResult result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, {}, ReadAndClose(errors)};
-  std::istringstream lines(ReadAndClose(out));
-  for (std::string line; std::getline(lines, line);) {
+RunningProgram::~RunningProgram() {
+  if (Out) {
+    Finish();
+  }
+}
+
+bool RunningProgram::ReadLine(std::string& line) {
+  char* text = nullptr;
+  std::size_t size = 0;
+  const ssize_t length = getline(&text, &size, Out);
+  if (length >= 0) {
+    line.assign(text, static_cast<std::size_t>(length) - (length > 0 && text[length - 1] == '\n' ? 1 : 0));
+  }
+  std::free(text);
+  return length >= 0;
+}
+
+ProgramResult RunningProgram::Finish() {
+  ProgramResult result;
+  for (std::string line; ReadLine(line);) {
     result.Lines.push_back(line);
   }
+  std::fclose(std::exchange(Out, nullptr));
+  int status = -1;
+  if (Child > 0) {
+    waitpid(Child, &status, 0);
+  }
+  result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.Errors = ReadAndClose(Errors);
   // A sanitizer's exit code could pass for an expected failure.
   EXPECT_EQ(result.Errors.find("Sanitizer"), std::string::npos) << result.Errors;
   EXPECT_EQ(result.Errors.find("runtime error"), std::string::npos) << result.Errors;

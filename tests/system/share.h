@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <sys/types.h>
 
 #include "agent/browse/addon_host.h"
 #include "agent/browse/components.h"
@@ -18,6 +21,26 @@ struct ProgramResult {
 };
 
 ProgramResult RunProgram(const std::vector<std::string>& command);
+
+/// A program whose output is read while it runs.
+class RunningProgram {
+public:
+  explicit RunningProgram(const std::vector<std::string>& command);
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+  /// Waits for the end, unless Finish has.
+  ~RunningProgram();
+
+  /// The next line of stdout, which then is not in Finish's lines; false at the end.
+  bool ReadLine(std::string& line);
+  /// Waits for the end, and returns the rest of stdout with stderr.
+  ProgramResult Finish();
+
+private:
+  pid_t Child = -1;
+  std::FILE* Out = nullptr;
+  int Errors = -1;
+};
 
 /// A new, empty directory in a share. Under with_nfs_server the share is that server's, otherwise a local
 /// folder's. Fill it before the first look, since a server caches what it has seen.
