@@ -63,6 +63,9 @@ bool Browser::Run(const Options& options) {
     }
     break;
   case Options::Command::List: {
+    if (paths.empty() && options.Hosts.empty() && !options.LocalFolder) {
+      PrintNotice("No host is given: name one with --host, or serve a folder of hosts with --local");
+    }
     std::string line; // kept, so that its room is made once
     GetChildren(GetNfsProvider(),
                 paths.empty() ? GctFileItemProvider::MakeNfsRootKey() : MakeHumanPathKey(paths.front()), options.Paged,

@@ -1,8 +1,12 @@
 #include "agent/browse/options.h"
 
+#include <algorithm>
+
 #include <CLI/App.hpp>
 #include <CLI/Config.hpp>
 #include <CLI/Formatter.hpp>
+
+#include "agent/vfs/rpc_client.h"
 
 namespace Agent {
 namespace {
@@ -12,7 +16,19 @@ std::string CheckNativePath(const std::string& path) {
 }
 
 std::string CheckHost(const std::string& host) {
-  return host.empty() || host.find('/') != std::string::npos ? "'" + host + "' is no host name" : "";
+  return host.empty() || host.find('/') != std::string::npos ? "'" + host + "' is no host name"
+                                                             : FindUnsupportedHost(host);
+}
+
+/// Keeps the first of each. The command line holds few.
+void DropRepeated(std::vector<std::string>& names) {
+  std::vector<std::string> kept;
+  for (std::string& name : names) {
+    if (std::ranges::find(kept, name) == kept.end()) {
+      kept.push_back(std::move(name));
+    }
+  }
+  names = std::move(kept);
 }
 
 } // namespace
@@ -57,15 +73,21 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
     if (!(seconds >= ShortestTimeout && seconds <= LongestTimeout)) {
       throw CLI::ValidationError("--timeout", "must lie between a millisecond and a day");
     }
+    if (options.LocalFolder && !options.Hosts.empty()) {
+      throw CLI::ValidationError("--host", "does not go with --local, whose folder's directories are the hosts");
+    }
   } catch (const CLI::ParseError& error) {
-    const std::vector<std::string> unknown = app.remaining();
-    // A word where the command belongs is left over, and would be reported only as a missing command.
-    if (dynamic_cast<const CLI::RequiredError*>(&error) && app.get_subcommands().empty() && !unknown.empty()) {
+    // A word that is left over may be why something is missing, as the command or its PATH, and would not
+    // be named. The separator is no word of the user's.
+    std::vector<std::string> unknown = app.remaining();
+    std::erase(unknown, "--");
+    if (dynamic_cast<const CLI::RequiredError*>(&error) && !unknown.empty()) {
       app.exit(CLI::ExtrasError(unknown));
       return UsageExitCode;
     }
     return app.exit(error) == 0 ? 0 : UsageExitCode;
   }
+  DropRepeated(options.Hosts);
   options.Timeout = std::chrono::round<std::chrono::milliseconds>(std::chrono::duration<double>(seconds));
   return options;
 }

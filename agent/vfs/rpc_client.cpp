@@ -59,21 +59,6 @@ std::string LookUp(const std::string& host) {
   return address;
 }
 
-/// What, beside a host, a path holds where its host belongs, or null.
-const char* FindUnsupportedPart(const std::string& host) {
-  in6_addr numeric{};
-  if (host.find('@') != std::string::npos) {
-    return "A user";
-  }
-  if (host.starts_with('[') || inet_pton(AF_INET6, host.c_str(), &numeric) == 1) {
-    return "An IPv6 address";
-  }
-  if (host.find(':') != std::string::npos) {
-    return "A port";
-  }
-  return nullptr;
-}
-
 } // namespace
 
 /// One request under way. No exception may pass through libnfs, so the callback keeps it.
@@ -143,10 +128,27 @@ Common::Error MakeRefusalError(const std::string& what) {
                                            "port: run as root, or export it with the option 'insecure'");
 }
 
+std::string FindUnsupportedHost(const std::string& host) {
+  const auto refuse = [&](const char* part) {
+    return std::string(part) + " is not supported: '" + host + "' must be a host name or an IPv4 address";
+  };
+  in6_addr numeric{};
+  if (host.find('@') != std::string::npos) {
+    return refuse("A user");
+  }
+  // A scoped address, as fe80::1%eth0, names its interface after the sign.
+  if (host.starts_with('[') || inet_pton(AF_INET6, host.substr(0, host.find('%')).c_str(), &numeric) == 1) {
+    return refuse("An IPv6 address");
+  }
+  if (host.find(':') != std::string::npos) {
+    return refuse("A port");
+  }
+  return {};
+}
+
 std::string ResolveHost(const std::string& host, std::chrono::milliseconds timeout) {
-  if (const char* const part = FindUnsupportedPart(host)) {
-    throw MakeVfsError(VfsCode::BadPath,
-                       std::string(part) + " is not supported: '" + host + "' must be a host name or an IPv4 address");
+  if (std::string refusal = FindUnsupportedHost(host); !refusal.empty()) {
+    throw MakeVfsError(VfsCode::BadPath, refusal);
   }
   in_addr numeric{};
   if (inet_pton(AF_INET, host.c_str(), &numeric) == 1) {

@@ -15,9 +15,13 @@
 
 namespace Agent {
 
+/// What is not supported in `host`, if it holds a user, an IPv6 address or a port; empty for a name or an
+/// IPv4 address.
+std::string FindUnsupportedHost(const std::string& host);
+
 /// The numeric address of a host, which is a name or an IPv4 address. Throws a Common::Error if there is
 /// none within `timeout`, or if the system grants no thread for the look-up. Before any look-up it throws
-/// one that says what is not supported if `host` holds a user, an IPv6 address or a port.
+/// one that says what FindUnsupportedHost finds.
 std::string ResolveHost(const std::string& host, std::chrono::milliseconds timeout);
 
 /// The error for a server that denies this client `what`, with a hint at the usual cause.

@@ -57,43 +57,54 @@ TEST(Command, ALocalFolderHasOnlyDirectoriesForHostsAndShares) {
   }
 }
 
-TEST(Command, BadArgumentsExitWithTwoAndAreNamed) {
-  const std::pair<Strings, std::string> cases[] = {{{}, "subcommand"},
-                                                   {{"dance"}, "dance"},
-                                                   {{"--local", "/", "frobnicate"}, "frobnicate"},
-                                                   {{"frobnicate", "ls"}, "frobnicate"},
-                                                   {{"addons", "frobnicate"}, "frobnicate"},
-                                                   {{"show"}, "PATH"},
-                                                   {{"ls", "/etc"}, "'/etc'"},
-                                                   {{"ls", "nfs://a", "nfs://b"}, "PATH"},
-                                                   {{"--timeout", "0", "ls"}, "--timeout"},
-                                                   {{"--timeout", "nan", "ls"}, "--timeout"},
-                                                   {{"--host", "a/b", "ls"}, "'a/b'"},
-                                                   {{"--local", "/no/such/folder", "ls"}, "/no/such/folder"}};
-  for (auto [command, named] : cases) {
+TEST(Command, NamesWhatItCannotTakeAndExitsWithItsCode) {
+  const std::string host = "host\t0\t1970-01-01T00:00:00Z\t";
+  const struct {
+    Strings Arguments;
+    std::string Named; ///< What stderr holds; if empty, stderr must be.
+    int ExitCode;
+    Strings Listed{};
+  } cases[] = {
+      {{}, "subcommand", 2},
+      {{"dance"}, "dance", 2},
+      {{"--local", "/", "frobnicate"}, "frobnicate", 2},
+      {{"frobnicate", "ls"}, "frobnicate", 2},
+      {{"addons", "frobnicate"}, "frobnicate", 2},
+      {{"dance", "show"}, "dance", 2},
+      {{"--", "dance"}, "expected: dance\n", 2},
+      {{"show"}, "PATH", 2},
+      {{"ls", "/etc"}, "'/etc'", 2},
+      {{"ls", "nfs://a", "nfs://b"}, "PATH", 2},
+      {{"--timeout", "0", "ls"}, "--timeout", 2},
+      {{"--timeout", "nan", "ls"}, "--timeout", 2},
+      {{"--local", "/no/such/folder", "ls"}, "/no/such/folder", 2},
+      {{"--local", "/", "--host", "a", "ls"}, "--local", 2},
+      // A host is refused as it would be in a path, though already as the command line is read.
+      {{"--host", "a/b", "ls"}, "'a/b'", 2},
+      {{"--host", "h:2049", "ls"}, "A port is not supported", 2},
+      {{"--host", "someone@h", "ls"}, "A user is not supported", 2},
+      {{"--host", "[::1]", "ls"}, "An IPv6 address is not supported", 2},
+      {{"--host", "fe80::1%eth0", "ls"}, "An IPv6 address is not supported", 2},
+      {{"ls", "nfs://127.0.0.1:2049/x"}, "A port is not supported", 1},
+      {{"ls", "nfs://localhost:/x"}, "A port is not supported", 1},
+      {{"ls", "nfs://someone@127.0.0.1/x"}, "A user is not supported", 1},
+      {{"ls", "nfs://someone@[::1]:2049/x"}, "A user is not supported", 1},
+      {{"ls", "nfs://[::1]/x"}, "An IPv6 address is not supported", 1},
+      {{"ls", "nfs://[::1]:2049"}, "An IPv6 address is not supported", 1},
+      {{"ls", "nfs://::1/x"}, "An IPv6 address is not supported", 1},
+      {{"ls", "nfs://fe80::1%eth0/x"}, "An IPv6 address is not supported", 1},
+      {{"ls"}, "--host", 0},
+      {{"--host", "a", "--host", "b", "--host", "a", "ls"}, "", 0, {host + "a", host + "b"}},
+  };
+  for (auto [command, named, exitCode, listed] : cases) {
     command.insert(command.begin(), BROWSE_PATH);
     const ProgramResult result = RunProgram(command);
-    EXPECT_TRUE(result.ExitCode == 2 && !result.Errors.empty()) << testing::PrintToString(command);
-    EXPECT_THAT(result.Errors, testing::HasSubstr(named)) << testing::PrintToString(command);
-  }
-}
-
-TEST(Command, APortAUserOrAnIpv6AddressIsRefusedBeforeAnyLookUp) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"nfs://127.0.0.1:2049/x", "A port is not supported"},
-      {"nfs://localhost:/x", "A port is not supported"},
-      {"nfs://someone@127.0.0.1/x", "A user is not supported"},
-      {"nfs://someone@[::1]:2049/x", "A user is not supported"},
-      {"nfs://[::1]/x", "An IPv6 address is not supported"},
-      {"nfs://[::1]:2049", "An IPv6 address is not supported"},
-      {"nfs://::1/x", "An IPv6 address is not supported"},
-  };
-  for (const auto& [path, refusal] : cases) {
-    const ProgramResult result = RunProgram({BROWSE_PATH, "--timeout", "1", "ls", path});
-    EXPECT_EQ(result.ExitCode, 1) << path;
-    EXPECT_THAT(result.Errors,
-                testing::AllOf(testing::HasSubstr(refusal), testing::Not(testing::HasSubstr("cannot be"))))
-        << path;
+    EXPECT_EQ(result.ExitCode, exitCode) << testing::PrintToString(command);
+    // Nothing was looked up.
+    const testing::Matcher<std::string> complaint =
+        testing::AllOf(testing::HasSubstr(named), testing::Not(testing::HasSubstr("cannot be")));
+    EXPECT_THAT(result.Errors, named.empty() ? testing::Eq("") : complaint) << testing::PrintToString(command);
+    EXPECT_EQ(result.Lines, listed) << testing::PrintToString(command);
   }
 }
 
