@@ -1,8 +1,9 @@
 #include "agent/browse/browser.h"
 
 #include <algorithm>
-#include <sstream>
+#include <ostream>
 #include <stdexcept>
+#include <streambuf>
 
 #include "agent/browse/attributes.h"
 #include "agent/browse/components.h"
@@ -26,6 +27,44 @@ namespace NfsItemType = GctFileItemProvider::NfsItemType;
 constexpr RequestContext Context;
 
 ItemKey MakeHumanPathKey(const std::string& path) { return {ItemID(TextFromBytes(path)), NfsItemType::HumanPath}; }
+
+/// Prints what the printer of units writes, a line at a time, with each of its names and values escaped, so
+/// that none can break a line or steer the terminal. The printer writes those as sequences of characters,
+/// which reach xsputn, and ends a line with std::endl, which puts its one character on its own and, since
+/// there is no buffer, reaches overflow.
+class EscapedLines final : public std::streambuf {
+public:
+  EscapedLines() = default;
+  EscapedLines(const EscapedLines&) = delete;
+  EscapedLines& operator=(const EscapedLines&) = delete;
+
+  /// Prints a line that was not ended.
+  ~EscapedLines() override {
+    if (!Line.empty()) {
+      PrintLine(Line);
+    }
+  }
+
+protected:
+  std::streamsize xsputn(const char* text, std::streamsize size) override {
+    AppendEscapedForDisplay(Line, Common::StringFromUtf8(std::string_view(text, static_cast<std::size_t>(size))));
+    return size;
+  }
+
+  int_type overflow(int_type character) override {
+    if (character == '\n') {
+      PrintLine(Line);
+      Line.clear();
+    } else if (!traits_type::eq_int_type(character, traits_type::eof())) {
+      const char put = traits_type::to_char_type(character);
+      xsputn(&put, 1);
+    }
+    return traits_type::not_eof(character);
+  }
+
+private:
+  std::string Line;
+};
 
 } // namespace
 
@@ -138,12 +177,10 @@ void Browser::Show(const std::string& path) {
     PrintLine("parent: " + describe(parent));
   }
   if (const auto attributes = item->GetData()) {
-    std::stringstream text;
+    // The attributes repeat the name.
+    EscapedLines lines;
+    std::ostream text(&lines);
     Por::Util::PrintUnit(*attributes, "", text, true);
-    // The attributes repeat the name, which must not steer the terminal.
-    for (std::string line; std::getline(text, line);) {
-      PrintLine(EscapeForDisplay(Common::StringFromUtf8(line)));
-    }
   }
 }
 

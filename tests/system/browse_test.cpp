@@ -106,10 +106,13 @@ TEST_F(Browse, EveryNameIsListedAndItsKeyOpensItAgain) {
     }
   }
   EXPECT_EQ(listed, names);
-  EXPECT_THAT(Lines({"ls", Dir.Path}), AllOf(testing::SizeIs(names.size()), Contains(Line("dir", "\xC3\xA9")),
-                                             Contains(Line("dir", R"(\t\n\\\x1b\xff\xc2\x9b)"))));
+  const std::string escaped = R"(\t\n\\\x1b\xff\xc2\x9b)";
+  EXPECT_THAT(Lines({"ls", Dir.Path}),
+              AllOf(testing::SizeIs(names.size()), Contains(Line("dir", "\xC3\xA9")), Contains(Line("dir", escaped))));
+  // The name stands whole in its attributes, on their lines.
   EXPECT_THAT(Lines({"show", Dir.Path + "/\t\n\\\x1B\xFF\xC2\x9B"}),
-              AllOf(testing::Each(testing::Not(HasSubstr("\x1B"))), Contains(R"(\\\x1b\xff\xc2\x9b)").Times(2)));
+              AllOf(testing::Each(testing::Not(HasSubstr("\x1B"))), Contains("    0 (Common::String) = " + escaped),
+                    Contains("  NativePath (Common::String) = " + Dir.Path + "/" + escaped)));
 }
 
 TEST_F(Browse, PagesGiveWhatOneRequestGivesUpToTheLimit) {
