@@ -1,5 +1,6 @@
 #include "agent/vfs/local_vfs.h"
 
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <deque>
@@ -76,7 +77,7 @@ public:
     }
   }
 
-  /// Waits for the reader to finish the piece that it reads.
+  /// Waits for the reader to finish the entry that it reads.
   ~LocalListing() override {
     if (!Reader.joinable()) {
       return;
@@ -165,9 +166,9 @@ private:
     }
   }
 
-  /// Appends the next entry to `children`. False at the end.
+  /// Appends the next entry to `children`. False at the end, or once the reader is to stop.
   bool ReadChild(std::vector<Child>& children) {
-    while (const dirent* entry = ReadEntry()) {
+    while (const dirent* entry = Stopping ? nullptr : ReadEntry()) {
       // An entry that was removed since it was read is passed over.
       const std::optional<Status> status =
           IsDotOrDotDot(entry->d_name) ? std::nullopt : ReadStatus(dirfd(Stream.get()), entry->d_name);
@@ -198,7 +199,8 @@ private:
   std::condition_variable Changed;
   std::deque<std::vector<Child>> Ready;
   bool Finished = false;
-  bool Stopping = false;
+  /// Written under the mutex, and read by the reader also without it, at each entry.
+  std::atomic<bool> Stopping = false;
   std::exception_ptr Failure;
 
   std::thread Reader; ///< Not joinable if the system granted no thread.
