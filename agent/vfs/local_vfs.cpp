@@ -65,6 +65,7 @@ std::optional<Status> ReadStatus(int directory, const char* name) {
 
 /// Reads its directory on a thread of its own, a few pieces ahead, so that the system finds the entries and
 /// their status while those before are used. Where the system grants no thread, it reads on the caller's.
+/// Either way a failure is thrown once, after the entries read before it, and ends the listing.
 class LocalListing final : public Listing {
 public:
   /// With `directoriesOnly`, the other entries are passed over.
@@ -92,15 +93,14 @@ public:
 
   std::optional<Child> Next() override {
     if (!Reader.joinable()) {
-      Taken.clear();
-      return ReadChild(Taken) ? std::optional(std::move(Taken.back())) : std::nullopt;
+      return ReadHere();
     }
     if (TakenCount == Taken.size()) {
       std::unique_lock lock(Mutex);
       Changed.wait(lock, [&] { return !Ready.empty() || Finished; });
       if (Ready.empty()) {
         if (Failure) {
-          std::rethrow_exception(Failure);
+          std::rethrow_exception(std::exchange(Failure, nullptr));
         }
         return std::nullopt;
       }
@@ -166,6 +166,21 @@ private:
     }
   }
 
+  /// Reads the next entry on the caller's thread.
+  std::optional<Child> ReadHere() {
+    Taken.clear();
+    try {
+      if (!Finished && ReadChild(Taken)) {
+        return std::move(Taken.back());
+      }
+    } catch (...) {
+      Finished = true;
+      throw;
+    }
+    Finished = true;
+    return std::nullopt;
+  }
+
   /// Appends the next entry to `children`. False at the end, or once the reader is to stop.
   bool ReadChild(std::vector<Child>& children) {
     while (const dirent* entry = Stopping ? nullptr : ReadEntry()) {
@@ -198,7 +213,7 @@ private:
   std::mutex Mutex;
   std::condition_variable Changed;
   std::deque<std::vector<Child>> Ready;
-  bool Finished = false;
+  bool Finished = false; ///< Also the caller's end if there is no reader.
   /// Written under the mutex, and read by the reader also without it, at each entry.
   std::atomic<bool> Stopping = false;
   std::exception_ptr Failure;

@@ -1,15 +1,21 @@
 // The stand-in's file systems where the system refuses a further thread, as under a low RLIMIT_NPROC or a
-// pids cgroup.
+// pids cgroup, beside those where it grants one.
 
 #include <chrono>
+#include <cstddef>
 #include <exception>
 #include <fstream>
 #include <set>
 #include <thread>
 
+#include <fcntl.h>
 #include <grp.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <pwd.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -82,16 +88,20 @@ bool RunWithoutSpareThread(Body body) {
   return true;
 }
 
-/// The names of the children of `path`, read as the library reads them.
-std::set<std::string> ListNames(Vfs& vfs, const std::string& path) {
+std::shared_ptr<VfsEntry> Open(Vfs& vfs, const std::string& path) {
   std::shared_ptr<VfsConnection> connection;
   Common::ThrowIfFailed(vfs.Connect(nullptr, connection));
   std::shared_ptr<VfsFileSystem> fileSystem;
   Common::ThrowIfFailed(connection->OpenFileSystem(fileSystem));
   std::shared_ptr<VfsEntry> entry;
   Common::ThrowIfFailed(fileSystem->Open(Agent::TextFromBytes(path), entry));
+  return entry;
+}
+
+/// The names of the children of `path`, read as the library reads them.
+std::set<std::string> ListNames(Vfs& vfs, const std::string& path) {
   std::unique_ptr<VfsEntryEnumerator> children;
-  Common::ThrowIfFailed(entry->Enumerate(children));
+  Common::ThrowIfFailed(Open(vfs, path)->Enumerate(children));
   std::set<std::string> names;
   while (children->MoveNext()) {
     names.insert(Agent::BytesFromText(Require(*children->GetCurrent(), &VfsEntry::GetName)));
@@ -122,6 +132,47 @@ TEST(NoSpareThread, ALocalListingIsReadOnTheCallingThread) {
           EXPECT_EQ(ListNames(*vfs, path), names) << path;
         }
       })) {
+    GTEST_SKIP() << "No process can be limited to the threads it has";
+  }
+}
+
+/// Fails, from now on in this process, each status that a local listing asks for an entry: those with the
+/// flags that it gives, and not a directory stream's own.
+void FailStatusOfEntries() {
+  constexpr std::uint32_t Flags = AT_SYMLINK_NOFOLLOW | AT_EMPTY_PATH;
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_newfstatat, 0, 3),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[3])),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, Flags, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EIO),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  const sock_fprog program{std::size(filter), filter};
+  ASSERT_EQ(prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0), 0);
+  ASSERT_EQ(syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_TSYNC, &program), 0);
+}
+
+/// The first step of a listing of `path` fails, and the listing then ends.
+void ExpectAFailureToEndTheListing(Vfs& vfs, const std::string& path) {
+  std::shared_ptr<VfsEntry> entry = Open(vfs, path);
+  FailStatusOfEntries();
+  std::unique_ptr<VfsEntryEnumerator> children;
+  Common::ThrowIfFailed(entry->Enumerate(children));
+  EXPECT_THAT(MessageOf(Thrown([&] { return children->MoveNext(); })), testing::HasSubstr("Input/output error"));
+  bool more = true;
+  EXPECT_EQ(Thrown([&] { more = children->MoveNext(); }), Common::Success);
+  EXPECT_FALSE(more);
+}
+
+TEST(NoSpareThread, AFailureEndsALocalListingAsWithAReader) {
+  const SharedDirectory dir;
+  dir.AddFiles(2);
+  fs::permissions(dir.Folder.parent_path().parent_path().parent_path(), fs::perms::others_read | fs::perms::others_exec,
+                  fs::perm_options::add);
+  const auto vfs = dir.MakeVfs();
+  EXPECT_IN_FRESH_PROCESS({ ExpectAFailureToEndTheListing(*vfs, dir.Path); });
+  if (!RunWithoutSpareThread([&] { ExpectAFailureToEndTheListing(*vfs, dir.Path); })) {
     GTEST_SKIP() << "No process can be limited to the threads it has";
   }
 }
