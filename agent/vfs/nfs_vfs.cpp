@@ -31,8 +31,8 @@ public:
   auto Ask(const std::string& host, Question question) {
     std::unique_lock lock(Guard);
     if (const auto silent = Silent.find(host); silent != Silent.end()) {
-      throw Common::WithCause(MakeVfsError(VfsCode::TimedOut, "'" + host + "' is not asked again in this command"),
-                              silent->second);
+      throw Common::WithCause(
+          MakeVfsError(VfsCode::TimedOut, "'" + host + "' was silent before, and is not asked again"), silent->second);
     }
     lock.unlock();
     try {

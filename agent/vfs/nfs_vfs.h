@@ -11,7 +11,8 @@
 namespace Agent {
 
 /// Serves NFSv3 servers, whose shares are their exports. `hosts` are shown under the root; a path may
-/// name any other. No answer is awaited for longer than `timeout`.
+/// name any other. No answer is awaited for longer than `timeout`, and once a call to a host has timed out,
+/// every later call to it fails at once, with that as the cause.
 std::shared_ptr<FileManagement::Vfs> MakeNfsVfs(std::vector<std::string> hosts, std::chrono::milliseconds timeout);
 
 /// Merges the elements after the host that name one of `exports`, the longest if several do.
