@@ -14,7 +14,7 @@ struct Options {
   enum class Command { Addons, Tree, List, Show, Select };
 
   std::optional<std::string> LocalFolder;
-  std::vector<std::string> Hosts;
+  std::vector<std::string> Hosts; ///< Each once, in their first order. None with LocalFolder.
   std::chrono::milliseconds Timeout{};
   bool Verbose = false;
 
