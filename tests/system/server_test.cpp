@@ -100,6 +100,7 @@ TEST_F(DyingServer, StoppedDuringATreeIsWaitedForOnce) {
   ASSERT_TRUE(Silence(SIGSTOP));
   const auto stopped = std::chrono::steady_clock::now();
   const ProgramResult result = tree.Finish();
+  // The directories left would each wait a time-out, were the server asked again.
   EXPECT_LT(std::chrono::steady_clock::now() - stopped, 2 * Timeout);
   EXPECT_EQ(result.ExitCode, 1);
   EXPECT_THAT(result.Errors, HasSubstr("did not answer within 3000 ms"));

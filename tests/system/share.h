@@ -31,7 +31,7 @@ public:
   /// Waits for the end, unless Finish has.
   ~RunningProgram();
 
-  /// The next line of stdout, which then is not in Finish's lines; false at the end.
+  /// The next line of stdout, which then is not in Finish's lines; false at the end. Not after Finish.
   bool ReadLine(std::string& line);
   /// Waits for the end, and returns the rest of stdout with stderr.
   ProgramResult Finish();
