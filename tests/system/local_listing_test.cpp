@@ -19,6 +19,7 @@
 #include "agent/vfs/local_vfs.h"
 #include "agent/vfs/names.h"
 #include "tests/support/errors.h"
+#include "tests/system/share.h"
 
 namespace {
 
@@ -106,16 +107,6 @@ struct Folder {
   fs::path Path;
 };
 
-std::unique_ptr<VfsEntryEnumerator> Enumerate(Vfs& vfs, const Common::String& path) {
-  std::shared_ptr<VfsConnection> connection;
-  Common::ThrowIfFailed(vfs.Connect(nullptr, connection));
-  std::shared_ptr<VfsFileSystem> fileSystem;
-  Common::ThrowIfFailed(connection->OpenFileSystem(fileSystem));
-  std::shared_ptr<VfsEntry> entry;
-  Common::ThrowIfFailed(fileSystem->Open(path, entry));
-  return Require(*entry, &VfsEntry::Enumerate);
-}
-
 TEST(LocalListing, ADropStopsTheReaderWithinTheEntryItReads) {
   // Files, which the listing of hosts passes over, in many reads.
   const Folder folder;
@@ -126,7 +117,8 @@ TEST(LocalListing, ADropStopsTheReaderWithinTheEntryItReads) {
   if (!reads.CanHold()) {
     GTEST_SKIP() << "The kernel's reads cannot be held: " << std::strerror(errno);
   }
-  std::unique_ptr<VfsEntryEnumerator> hosts = Enumerate(*Agent::MakeLocalVfs(folder.Path), u"nfs://");
+  std::unique_ptr<VfsEntryEnumerator> hosts =
+      Require(*OpenEntry(*Agent::MakeLocalVfs(folder.Path), "nfs://"), &VfsEntry::Enumerate);
 
   // The reader has passed the files of one read, and waits for the next.
   reads.Allow(reads.Next());

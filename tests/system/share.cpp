@@ -140,4 +140,14 @@ Gtob::Gxt::ItemKey MakeHumanPathKey(const std::string& nativePath) {
   return {Gtob::Gxt::ItemID(Agent::TextFromBytes(nativePath)), "tvk::nfs::human_path"};
 }
 
+std::shared_ptr<FileManagement::VfsEntry> OpenEntry(FileManagement::Vfs& vfs, const std::string& nativePath) {
+  std::shared_ptr<FileManagement::VfsConnection> connection;
+  Common::ThrowIfFailed(vfs.Connect(nullptr, connection));
+  std::shared_ptr<FileManagement::VfsFileSystem> fileSystem;
+  Common::ThrowIfFailed(connection->OpenFileSystem(fileSystem));
+  std::shared_ptr<FileManagement::VfsEntry> entry;
+  Common::ThrowIfFailed(fileSystem->Open(Agent::TextFromBytes(nativePath), entry));
+  return entry;
+}
+
 } // namespace Testing

@@ -82,4 +82,7 @@ struct LoadedAgent {
 
 Gtob::Gxt::ItemKey MakeHumanPathKey(const std::string& nativePath);
 
+/// The entry at `nativePath`, opened as the library opens it. Throws the Common::Error of a failure.
+std::shared_ptr<FileManagement::VfsEntry> OpenEntry(FileManagement::Vfs& vfs, const std::string& nativePath);
+
 } // namespace Testing

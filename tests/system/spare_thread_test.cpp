@@ -88,20 +88,10 @@ bool RunWithoutSpareThread(Body body) {
   return true;
 }
 
-std::shared_ptr<VfsEntry> Open(Vfs& vfs, const std::string& path) {
-  std::shared_ptr<VfsConnection> connection;
-  Common::ThrowIfFailed(vfs.Connect(nullptr, connection));
-  std::shared_ptr<VfsFileSystem> fileSystem;
-  Common::ThrowIfFailed(connection->OpenFileSystem(fileSystem));
-  std::shared_ptr<VfsEntry> entry;
-  Common::ThrowIfFailed(fileSystem->Open(Agent::TextFromBytes(path), entry));
-  return entry;
-}
-
 /// The names of the children of `path`, read as the library reads them.
 std::set<std::string> ListNames(Vfs& vfs, const std::string& path) {
   std::unique_ptr<VfsEntryEnumerator> children;
-  Common::ThrowIfFailed(Open(vfs, path)->Enumerate(children));
+  Common::ThrowIfFailed(OpenEntry(vfs, path)->Enumerate(children));
   std::set<std::string> names;
   while (children->MoveNext()) {
     names.insert(Agent::BytesFromText(Require(*children->GetCurrent(), &VfsEntry::GetName)));
@@ -155,7 +145,7 @@ void FailStatusOfEntries() {
 
 /// The first step of a listing of `path` fails, and the listing then ends.
 void ExpectAFailureToEndTheListing(Vfs& vfs, const std::string& path) {
-  std::shared_ptr<VfsEntry> entry = Open(vfs, path);
+  std::shared_ptr<VfsEntry> entry = OpenEntry(vfs, path);
   FailStatusOfEntries();
   std::unique_ptr<VfsEntryEnumerator> children;
   Common::ThrowIfFailed(entry->Enumerate(children));
