@@ -17,8 +17,6 @@
 #include <gmock/gmock.h>
 
 #include "agent/vfs/local_vfs.h"
-#include "agent/vfs/names.h"
-#include "tests/support/errors.h"
 #include "tests/system/share.h"
 
 namespace {
@@ -57,13 +55,11 @@ public:
     return event.fd;
   }
 
-  static void Allow(int notices, int read) {
+  void Allow(int read) const {
     const fanotify_response response{read, FAN_ALLOW};
-    EXPECT_EQ(write(notices, &response, sizeof response), ssize_t{sizeof response});
+    EXPECT_EQ(write(Notices, &response, sizeof response), ssize_t{sizeof response});
     close(read);
   }
-
-  void Allow(int read) const { Allow(Notices, read); }
 
   /// Allows each read until `done`, an event descriptor, is set. Returns how many there were.
   int AllowUntil(int done) const {
