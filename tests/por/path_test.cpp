@@ -108,6 +108,7 @@ TEST(Path, PutStoresACopyOrLeavesTheTreeAsItWas) {
       {u".a..b", "{a={b=9<t=1>} arr=[2] s='x'}", "null"},
       {u".a..b", "{a={b=9<t=1>}}", "null", "{a..b=1}"},
       {u".a^b", "{a={} a^b=9<t=1> arr=[2] s='x'}", "null"},
+      {u".a^.b", "{a={} a^={b=9<t=1>}}", "null", "{a={.b=1}}"},
       {u".a.x.y.z", "{a={b=1 x={y={z=9<t=1>}}} arr=[2] s='x'}", "9<t=1>"},
       {u"a.b", NoLeadingDot, "1"},
       {u".x.y.z.", TrailingDot, "null"},

@@ -28,8 +28,10 @@ Unit* FindChild(Unit& unit, const NameKey& name) {
   return isIndex ? GetArrayElement(unit, index) : nullptr;
 }
 
-template <typename Unit>
-Unit* ResolvePathElements(std::u16string_view path, Unit* unit) {
+/// The unit that `path` reads. `onStep` is told of each step, with the unit that it starts from.
+template <typename Unit, typename OnStep = void (*)(Unit&, const NameKey&)>
+Unit* ResolvePathElements(
+    std::u16string_view path, Unit* unit, OnStep onStep = [](Unit&, const NameKey&) {}) {
   while (unit && !path.empty()) {
     const char16_t first = path.front();
     path.remove_prefix(IsPathSpecialChar(first) ? 1 : 0);
@@ -39,6 +41,7 @@ Unit* ResolvePathElements(std::u16string_view path, Unit* unit) {
     const std::size_t end = FindElementEnd(path);
     const NameKey name = MakeElementName(path.substr(0, end));
     path.remove_prefix(end);
+    onStep(*unit, name);
     if constexpr (std::is_const_v<Unit>) {
       unit = first == u'^' ? &GetUniqueTraitByName(*unit, name) : FindChild(*unit, name);
     } else {
@@ -67,6 +70,21 @@ PropertyLocation LocateProperty(Construction::Unit& root, Common::String path) {
     throw MakeTypeMismatchError(ValueType::Composite, GetValueTypeIndex(*parent));
   }
   return {parent, std::move(name)};
+}
+
+/// Where the unit that `path` reads is held, with the path cut as the readers cut it, which RemoveUnitAtPath
+/// does not always do. There is no parent if the path reads nothing, or the root. Throws
+/// Code::TypeMismatch for an element of an array, which cannot be removed.
+PropertyLocation LocateReadProperty(Construction::Unit& root, std::u16string_view path) {
+  PropertyLocation location;
+  const auto onStep = [&](Construction::Unit& parent, const NameKey& name) { location = {&parent, name}; };
+  if (!ResolvePathElements(path, &root, onStep) || !location.Parent) {
+    return {};
+  }
+  if (!IsCompositeUnit(*location.Parent)) {
+    throw MakeTypeMismatchError(ValueType::Composite, GetValueTypeIndex(*location.Parent));
+  }
+  return location;
 }
 
 /// Follows a path as far as the tree has it, and builds the rest as a branch apart. Only Put changes the
@@ -186,7 +204,7 @@ std::shared_ptr<Construction::Unit> PutUnitInLocation(std::shared_ptr<Constructi
     return CopyUnit(unit, factory);
   }
   // Refuses a unit that cannot be removed. It stays until the walk and the copy have got through.
-  const PropertyLocation old = root ? LocateProperty(*root, path) : PropertyLocation{};
+  const PropertyLocation old = root ? LocateReadProperty(*root, path) : PropertyLocation{};
   if (!root) {
     root = factory.CreateComposite();
   }

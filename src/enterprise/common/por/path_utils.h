@@ -39,15 +39,16 @@ Construction::Unit* CheckBranchValidity(Construction::Unit* unit, const Common::
 /// Code::TypeMismatch if it is an element of an array.
 void RemoveUnitAtPath(Construction::Unit& root, const Common::String& path);
 
-/// Removes the unit at `path`, as RemoveUnitAtPath does, and makes a copy of `unit` the property that the
-/// walk reaches, creating the root and the composites on the way if they are missing. Returns the root;
-/// for the empty path that is the copy, and `root` is not touched.
+/// Removes the unit that `path` reads, and makes a copy of `unit` the property that the walk reaches,
+/// creating the root and the composites on the way if they are missing. Returns the root; for the empty
+/// path that is the copy, and `root` is not touched.
 ///
 /// The walk cuts at every dot, the readers otherwise: .a..b reads the property a..b but puts b into a,
 /// and .a^b reads b in a but puts a^b. There the path reads nothing afterwards, and never the old unit.
 ///
-/// `unit` may lie anywhere in the tree. Throws what RemoveUnitAtPath and WalkPath throw, and
-/// Code::GeneralFailure if the path leads through another type. A call that throws changes nothing.
+/// `unit` may lie anywhere in the tree. Throws Code::TypeMismatch if the path reads an element of an
+/// array, what WalkPath throws, and Code::GeneralFailure if the path leads through another type. A call
+/// that throws changes nothing.
 std::shared_ptr<Construction::Unit> PutUnitInLocation(std::shared_ptr<Construction::Unit> root, const View::Unit& unit,
                                                       const Common::String& path, Construction::UnitFactory& factory);
 
