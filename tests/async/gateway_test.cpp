@@ -1,5 +1,6 @@
 #include <cstring>
 #include <deque>
+#include <optional>
 #include <thread>
 
 #include "enterprise/common/async/gateway.h"
@@ -8,6 +9,22 @@
 
 namespace Async {
 namespace {
+
+/// A flag of some other kind, left in a slot, whose destruction runs `onDestroyed`.
+struct LeftFlag final : Gateway::Flag {
+  explicit LeftFlag(std::function<void()> onDestroyed) : OnDestroyed(std::move(onDestroyed)) {}
+  ~LeftFlag() override { OnDestroyed(); }
+  void Release() override {}
+
+  std::function<void()> OnDestroyed;
+};
+
+/// Suspends the notifications of the callbacks that this thread pushes while it lives.
+struct Suspension final : ScopedSynchronizationCallback {
+  Suspension() { TlsSynchronizationCallbackStorage::AdjustSuspendLevel(*this, 1); }
+  ~Suspension() override { TlsSynchronizationCallbackStorage::AdjustSuspendLevel(*this, -1); }
+  bool Synchronize(std::uint64_t /*value*/) override { return false; }
+};
 
 class Gateways : public AsyncTest {
 protected:
@@ -242,6 +259,83 @@ TEST_F(Gateways, LetsPartiesInByOrderOfArrivalAlsoOnceItsLoopHasOutlastedATick) 
     EXPECT_EQ(parties.back().Handler.Wait(), Success);
     Agent::DrainAsyncService();
     EXPECT_EQ(outOfOrder, 0);
+  }
+}
+
+TEST_F(Gateways, LetsPartiesInByOrderOfArrivalWhateverRunsInsideAGrantAndAnyThreadLetsTheNextOneIn) {
+  // How long a party waits for the one after it; only a run that fails waits that long.
+  constexpr std::uint32_t Bound = 20'000;
+  // Shared z, a and b: while a is being let in, z's flag is released on another thread, or a synchronization
+  // point is reached. That happens where a flag left in a's slot is destroyed, before a may come in, or inside
+  // a's handler, on a thread whose callbacks are suspended, where a waits for b.
+  enum class Inside { LeftFlag, Handler };
+  enum class Then { ReleasesElsewhere, Synchronizes };
+  const struct {
+    Inside Where;
+    Then Does;
+    const char* Log; ///< The parenthesis stands for what happens there.
+  } cases[] = {
+      {Inside::LeftFlag, Then::ReleasesElsewhere, "z()ab"},
+      {Inside::LeftFlag, Then::Synchronizes, "z()ab"},
+      {Inside::Handler, Then::ReleasesElsewhere, "za(b)"},
+  };
+  for (const auto& [where, does, log] : cases) {
+    SCOPED_TRACE(std::string(log) + (does == Then::Synchronizes ? ", synchronizes" : ", released elsewhere"));
+    Log.clear();
+    Parties.clear();
+    std::unique_ptr<Gateway::Flag> first;
+    Gateway gate(first);
+    std::atomic<bool> bPlaced = false;
+    Common::Event settled(true, false); ///< b is in, or cannot come in before a.
+    std::jthread releaser;
+    const auto happen = [&] {
+      Log += '(';
+      if (does == Then::Synchronizes) {
+        ScopedSynchronizationCallback::GetStorage().Notify(0);
+        // What the synchronization point has handed to the service has run then.
+        Agent::DrainAsyncService();
+        settled.Set();
+      } else {
+        releaser = std::jthread([&] {
+          Parties[0].Flag->Release();
+          // A release that has put b's flag into its slot and returned has left b to come in after a.
+          if (where == Inside::LeftFlag && bPlaced) {
+            settled.Set();
+          }
+        });
+      }
+      EXPECT_TRUE(settled.Wait(Bound));
+      Log += ')';
+    };
+    const auto ask = [&](char name, std::function<void()> then) {
+      Party& party = Parties.emplace_back([&, name, then] { Log += name, then(); });
+      party.Request = gate.CaptureShared(party.Flag, party.Handler);
+      return &party;
+    };
+    ask('z', [] {});
+    Party* const a = ask('a', [&] {
+      if (where == Inside::Handler) {
+        happen();
+      }
+    });
+    Party* const b = ask('b', [&] { settled.Set(); });
+    if (where == Inside::LeftFlag) {
+      a->Flag = std::make_unique<LeftFlag>(happen);
+      b->Flag = std::make_unique<LeftFlag>([&] { bPlaced = true; });
+    }
+    {
+      std::optional<Suspension> suspension;
+      if (where == Inside::Handler) {
+        suspension.emplace();
+      }
+      first.reset();
+    }
+    EXPECT_EQ(b->Handler.Wait(), Success);
+    if (releaser.joinable()) {
+      releaser.join();
+    }
+    Agent::DrainAsyncService();
+    EXPECT_EQ(Log, log);
   }
 }
 

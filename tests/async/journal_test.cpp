@@ -228,6 +228,38 @@ TEST_F(Journals, LetsInTheHandlerThenWaitsThenResultsInOrderAlsoOnceTheirLoopsHa
   }
 }
 
+TEST_F(Journals, WaitMadeOnceTheRunHasEndedIsLetInAtOnceAlsoByAWaiterOfTheRun) {
+  // How long a waiter waits for the wait that it makes; only a run that fails waits that long.
+  constexpr auto Bound = std::chrono::seconds(20);
+  for (const bool byResultWaiter : {false, true}) {
+    SCOPED_TRACE(byResultWaiter ? "result waiter" : "wait waiter");
+    ManualAction manual;
+    Journal journal;
+    journal.Submit(Borrow(manual));
+    std::unique_ptr<Action> lateWait;
+    Common::Event lateIn(true, false);
+    RecordingHandler late([&] { lateIn.Set(); });
+    std::shared_ptr<Job> lateJob;
+    const auto waitForLate = [&] {
+      const auto begun = std::chrono::steady_clock::now();
+      lateJob = lateWait->Execute(late);
+      EXPECT_TRUE(lateIn.Wait(std::chrono::milliseconds(Bound).count()));
+      EXPECT_LT(std::chrono::steady_clock::now() - begun, Bound);
+    };
+    RecordingHandler wait([&] { byResultWaiter ? void() : waitForLate(); });
+    RecordingHandler result([&] { byResultWaiter ? waitForLate() : void(); });
+    const std::shared_ptr<Job> jobs[] = {journal.MakeWaitAction()->Execute(wait),
+                                         journal.MakeResultAction()->Execute(result)};
+    lateWait = journal.MakeWaitAction();
+    RecordingHandler handler;
+    const std::shared_ptr<Job> run = journal.Execute(handler);
+    manual.Complete();
+    EXPECT_EQ(result.Wait(), Success);
+    EXPECT_EQ(late.Wait(), Success);
+    Agent::DrainAsyncService();
+  }
+}
+
 TEST_F(Journals, ResultActionNeverReportsASuccessThatDidNotHappen) {
   RecordingHandler cancelled;
   RecordingHandler late;

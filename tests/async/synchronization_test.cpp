@@ -134,8 +134,6 @@ TEST_F(Synchronization, ForkRunsPendingWorkOnTheServiceOrElseInPlace) {
 /// Runs one function as its first pass and another as each later one, and counts the passes that began inside
 /// another on the same thread.
 struct Passes final : TailRecursionController, std::enable_shared_from_this<Passes> {
-  explicit Passes(Outside outside = Outside::RunsTheLoop) : TailRecursionController(outside) {}
-
   std::shared_ptr<void> KeepAlive() override { return shared_from_this(); }
   void Process() override {
     static thread_local const Passes* running = nullptr;
@@ -236,7 +234,7 @@ TEST_F(Synchronization, SuspendedLoopStaysOnItsThread) {
   EXPECT_EQ(log, "");
 }
 
-TEST_F(Synchronization, SuspendedLoopKeepsARequestThatAPassOfAnotherThreadLeavesToIt) {
+TEST_F(Synchronization, PassOfAnotherThreadKeepsItsRequestBesideASuspendedLoop) {
   // The loop of this thread inherits the suspension of its chain.
   std::string log;
   LoggingCallback suspended(log, 's');
@@ -263,12 +261,14 @@ TEST_F(Synchronization, SuspendedLoopKeepsARequestThatAPassOfAnotherThreadLeaves
       thirdRunner = pthread_self();
     }
   };
-  std::jthread other([&] { passes->Schedule(); });
+  pthread_t otherThread{};
+  std::jthread other([&] { otherThread = pthread_self(), passes->Schedule(); });
   EXPECT_TRUE(firstBegun.Wait(60'000));
   passes->Schedule();
   other.join();
   EXPECT_EQ(passes->Count, 3);
-  EXPECT_TRUE(pthread_equal(thirdRunner, pthread_self()));
+  // The loop of the thread that asked takes the request, and the suspended loop is not moved.
+  EXPECT_TRUE(pthread_equal(thirdRunner, otherThread));
   EXPECT_EQ(passes->Nested, 0);
   TlsSynchronizationCallbackStorage::AdjustSuspendLevel(suspended, -1);
   Agent::DrainAsyncService();
@@ -325,7 +325,6 @@ TEST_F(Synchronization, LoopsOfPassesNeitherNestNorLoseRequestsNorKeepTheirCalle
     int Requests;    ///< Made by each pass, spread over it.
     bool AfterTick;  ///< Whether the loop runs until it has outlasted its tick twice, or else for 100 passes.
     bool TwoThreads; ///< Whether another thread requests passes too, all the while.
-    bool LeftToTheLoop = false; ///< Whether a request from outside the passes is left to the loop that runs.
   };
   std::vector<Case> cases;
   for (const bool twoThreads : {false, true}) {
@@ -333,9 +332,6 @@ TEST_F(Synchronization, LoopsOfPassesNeitherNestNorLoseRequestsNorKeepTheirCalle
       for (const bool afterTick : {false, true}) {
         cases.push_back({0us, requests, afterTick, twoThreads});
         cases.push_back({50us, requests, afterTick, twoThreads});
-        if (twoThreads) {
-          cases.push_back({0us, requests, afterTick, twoThreads, true});
-        }
       }
       // Each pass outlasts a tick by itself.
       cases.push_back({65ms, requests, true, twoThreads});
@@ -348,8 +344,7 @@ TEST_F(Synchronization, LoopsOfPassesNeitherNestNorLoseRequestsNorKeepTheirCalle
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(std::to_string(test.Length.count()) + " us, " + std::to_string(test.Requests) + " requests" +
-                 (test.AfterTick ? ", after the tick" : "") + (test.TwoThreads ? ", two threads" : "") +
-                 (test.LeftToTheLoop ? ", left to the loop" : ""));
+                 (test.AfterTick ? ", after the tick" : "") + (test.TwoThreads ? ", two threads" : ""));
     // A loop that never gives its caller back still ends, and fails.
     const Clock::time_point fuse = Clock::now() + 5s;
     std::atomic<bool> blown = false;
@@ -362,9 +357,7 @@ TEST_F(Synchronization, LoopsOfPassesNeitherNestNorLoseRequestsNorKeepTheirCalle
     std::once_flag callerBack;
     TickFlag ticks[2];
     std::shared_ptr<Job> waits[2];
-    const auto passes =
-        std::make_shared<Passes>(test.LeftToTheLoop ? TailRecursionController::Outside::LeavesItToTheLoop
-                                                    : TailRecursionController::Outside::RunsTheLoop);
+    const auto passes = std::make_shared<Passes>();
     const auto request = [&] { return ++requested, passes->Schedule(); };
     // Once a pass stops requesting, all do. A nested pass stops them, since every later request would nest deeper.
     const auto goOn = [&] {

@@ -1,7 +1,7 @@
 #include "enterprise/common/async/tail_recursion_controller.h"
 
+#include <algorithm>
 #include <exception>
-#include <optional>
 #include <utility>
 
 #include "core/common/trace.h"
@@ -11,16 +11,32 @@
 
 namespace Async {
 
-/// A loop on one thread. It stands on the thread's chain while the loop runs, and is linked into the
-/// controller's loops from its first pass on. Its metronome is armed at the first request from inside a pass while
-/// it owns the loop, and stopped when the loop ends.
+/// Runs the pass that a loop hands to the service. Silent: its failure is traced where it runs.
+class TailRecursionController::HandOver final : public Work {
+public:
+  explicit HandOver(TailRecursionController& controller) : Controller(controller), Owner(controller.KeepAlive()) {}
+
+  Common::Error Execute() override {
+    Controller.RunHandedOver(Mark);
+    return Common::Success;
+  }
+  void Cancel() override {}
+
+  std::uint64_t Mark = 0; ///< That of the pass.
+
+private:
+  TailRecursionController& Controller;
+  const std::shared_ptr<void> Owner;
+};
+
+/// The loop of one thread: see the header.
 class TailRecursionController::ProcessingDetachment final : public SynchronizationFork {
 public:
   explicit ProcessingDetachment(TailRecursionController& controller) : Controller(controller) {}
 
-  /// For a request from inside a pass of this loop while it owns the loop, on its thread. Once the tick has
-  /// come, and found no pass to hand over, a new request goes to the service at once, so that the running pass
-  /// does not hold it up.
+  /// For a request from inside a pass of this loop, on its thread. It is fresh if it found no pass pending. The
+  /// first request arms the metronome. Once the tick has come, and found no pass to hand over, a fresh request is
+  /// handed over at once, so that the running pass does not hold it up.
   void Request(bool fresh) noexcept {
     if (!std::exchange(Armed, true)) {
       StartMetronome();
@@ -29,103 +45,55 @@ public:
     }
   }
 
-  /// Whether the thread's callbacks keep the loop on its thread. Any thread.
-  bool StaysOnItsThread() const noexcept { return IsSuspended(); }
-
   const pthread_t Thread = pthread_self();
-  ProcessingDetachment* NextLoop = nullptr; ///< Under the controller's lock.
+  // Under the controller's lock.
+  std::uint64_t Mark = 0;        ///< That of the pass that runs.
+  std::uint64_t PendingMark = 0; ///< That of the pass asked of it.
+  ProcessingDetachment* NextDetachment = nullptr;
+  bool Pending = true;     ///< A pass has been asked of this loop, and not taken. A loop begins with one.
+  bool HandedOver = false; ///< The last pass asked of it went to the service.
 
 private:
-  /// Only the loop that takes the next pass may hand it over; any other one ends after its pass.
-  bool IsOwnerWithPending() const noexcept { return Controller.Owner == Thread && Controller.Pending; }
-
   bool CanDetach() override {
     const Common::ScopedLock lock(Controller.StateLock);
-    return IsOwnerWithPending();
+    return Pending;
   }
 
   std::unique_ptr<Work> MakeWork() override {
-    std::unique_ptr<Work> work = Controller.MakeHandOver();
+    std::unique_ptr<HandOver> work = Controller.MakeHandOver();
     const Common::ScopedLock lock(Controller.StateLock);
-    if (!IsOwnerWithPending()) {
+    if (!std::exchange(Pending, false)) {
       return nullptr;
     }
-    Controller.Owner = NoThread;
-    ++Controller.HandOvers;
+    HandedOver = true;
+    work->Mark = PendingMark;
     return work;
   }
 
   TailRecursionController& Controller;
-  bool Armed = false;
-};
-
-/// Watches a request from a pass that does not own the loop, for the time of a tick: if the loop that owns it has
-/// not taken it by then, as its pass is busy, it hands the loop to the service. Holds itself, and the controller's
-/// owner, until the tick or a cancel, which comes when the pass is taken.
-class TailRecursionController::RequestWatch final : public ActionHandler {
-public:
-  RequestWatch(TailRecursionController& controller, std::uint64_t passesTaken)
-      : Controller(controller), KeptOwner(controller.KeepAlive()), PassesTaken(passesTaken) {}
-
-  static void Start(TailRecursionController& controller, std::uint64_t passesTaken) noexcept {
-    std::shared_ptr<RequestWatch> watch;
-    try {
-      if (Service* const service = GetService()) {
-        Metronome& metronome = *service->GetMetronomeProvider()->GetMetronome(SynchronizationFork::MetronomePeriod);
-        watch = std::make_shared<RequestWatch>(controller, passesTaken);
-        watch->Self = watch;
-        controller.KeepWatch(metronome.WaitTick(*watch), passesTaken);
-      }
-    } catch (...) {
-      if (watch) {
-        watch->Self.reset();
-      }
-      TraceCaughtException(Common::TraceLevel::Detail);
-    }
-  }
-
-private:
-  void Completed(const Common::Error& result) override {
-    const std::shared_ptr<RequestWatch> self = std::move(Self);
-    if (result.Succeeded()) {
-      Controller.HandOverUntaken(PassesTaken);
-    }
-  }
-
-  TailRecursionController& Controller;
-  const std::shared_ptr<void> KeptOwner; ///< That of the controller.
-  const std::uint64_t PassesTaken;       ///< As the request found it.
-  std::shared_ptr<RequestWatch> Self;
+  bool Armed = false; ///< On the loop's thread.
 };
 
 bool TailRecursionController::Schedule() {
   const std::shared_ptr<void> owner = KeepAlive();
-  const pthread_t self = pthread_self();
-  ProcessingDetachment* loop = nullptr;
+  ProcessingDetachment* detachment = nullptr;
   bool fresh = false;
-  bool runs = false;
-  bool owned = false;
-  std::uint64_t passesTaken = 0;
+  std::uint64_t mark = 0;
   {
     const Common::ScopedLock lock(StateLock);
-    fresh = !std::exchange(Pending, true);
-    loop = FindLoop(self);
-    runs = !loop && (OutsideRequests == Outside::RunsTheLoop || IsUnowned());
-    if (runs || (loop && IsUnowned())) {
-      Owner = self;
+    detachment = FindDetachment(pthread_self());
+    mark = MarkRequest(!detachment);
+    if (detachment) {
+      fresh = !std::exchange(detachment->Pending, true);
+      detachment->PendingMark = fresh ? mark : std::max(detachment->PendingMark, mark);
+    } else {
+      Started = true;
     }
-    owned = Owner == self;
-    passesTaken = PassesTaken;
   }
-  if (runs) {
-    return RunLoop();
+  if (!detachment) {
+    return RunLoop(mark);
   }
-  if (owned) {
-    loop->Request(fresh);
-  } else if (fresh) {
-    // The loop that owns the passes may be in a busy one.
-    RequestWatch::Start(*this, passesTaken);
-  }
+  detachment->Request(fresh);
   return false;
 }
 
@@ -133,31 +101,20 @@ void TailRecursionController::ProcessLoop() {
   const std::shared_ptr<void> owner = KeepAlive();
   {
     const Common::ScopedLock lock(StateLock);
-    if (FindLoop(pthread_self())) {
+    if (FindDetachment(pthread_self()) || std::exchange(Started, true)) {
       return;
     }
-    Owner = pthread_self();
   }
-  RunLoop();
+  RunLoop(0);
 }
 
-bool TailRecursionController::RunLoop() {
-  std::optional<ProcessingDetachment> standing;
-  try {
-    standing.emplace(*this);
-  } catch (...) {
-    // The agent's chain refused it. Any loop that runs, or the next request, may claim the passes.
-    const Common::ScopedLock lock(StateLock);
-    if (Owner == pthread_self()) {
-      Owner = NoThread;
-    }
-    throw;
-  }
-  ProcessingDetachment& detachment = *standing;
+bool TailRecursionController::RunLoop(std::uint64_t mark) {
+  // If the agent's chain refuses it, the request fails with the exception.
+  ProcessingDetachment detachment(*this);
+  detachment.PendingMark = mark;
   std::exception_ptr firstException;
-  bool ranBefore = false;
   Turn turn = Turn::Pass;
-  for (; (turn = TakePass(detachment, ranBefore)) == Turn::Pass; ranBefore = true) {
+  for (bool ranBefore = false; (turn = TakePass(detachment, ranBefore)) == Turn::Pass; ranBefore = true) {
     try {
       Process();
     } catch (...) {
@@ -175,46 +132,21 @@ bool TailRecursionController::RunLoop() {
   return turn == Turn::Done;
 }
 
-void TailRecursionController::RunHandedOver() {
+void TailRecursionController::RunHandedOver(std::uint64_t mark) {
   {
     const Common::ScopedLock lock(StateLock);
-    --HandOvers;
-    // A thread that asked for a pass meanwhile may have taken the passes over.
-    if (Owner != NoThread) {
-      return;
-    }
-    Owner = pthread_self();
-    // Where the service did not take the work, it runs in place, and the loop of this thread goes on.
-    if (FindLoop(Owner)) {
+    // Where the service did not take the work, it runs in place, and gives the pass back to the loop it came from.
+    if (ProcessingDetachment* const detachment = FindDetachment(pthread_self())) {
+      detachment->PendingMark = detachment->Pending ? std::max(detachment->PendingMark, mark) : mark;
+      detachment->Pending = true;
       return;
     }
   }
-  RunLoop();
+  RunLoop(mark);
 }
 
-std::unique_ptr<Work> TailRecursionController::MakeHandOver() {
-  return MakeSilentWork([this, owner = KeepAlive()] { RunHandedOver(); });
-}
-
-void TailRecursionController::HandOverUntaken(std::uint64_t passesTaken) noexcept {
-  try {
-    std::unique_ptr<Work> work = MakeHandOver();
-    {
-      const Common::ScopedLock lock(StateLock);
-      const ProcessingDetachment* const owner = FindLoop(Owner);
-      if (!Pending || PassesTaken != passesTaken || Owner == NoThread || (owner && owner->StaysOnItsThread())) {
-        return;
-      }
-      Owner = NoThread;
-      ++HandOvers;
-    }
-    // Where the service does not take it, the loop runs here. It always succeeds.
-    if (!SynchronizationFork::Fork(work)) {
-      static_cast<void>(work->Execute());
-    }
-  } catch (...) {
-    TraceCaughtException(Common::TraceLevel::Detail);
-  }
+std::unique_ptr<TailRecursionController::HandOver> TailRecursionController::MakeHandOver() {
+  return std::make_unique<HandOver>(*this);
 }
 
 TailRecursionController::Turn TailRecursionController::TakePass(ProcessingDetachment& detachment,
@@ -223,73 +155,40 @@ TailRecursionController::Turn TailRecursionController::TakePass(ProcessingDetach
   if (ranBefore && detachment.HasTicked()) {
     detachment.Detach();
   }
-  std::shared_ptr<Job> watch;
-  Turn turn = Turn::Moved;
-  {
-    const Common::ScopedLock lock(StateLock);
-    if (!ranBefore) {
-      detachment.NextLoop = std::exchange(Loops, &detachment);
-    }
-    if (IsUnowned()) {
-      Owner = detachment.Thread;
-    }
-    if (Owner == detachment.Thread) {
-      turn = std::exchange(Pending, false) ? Turn::Pass : Turn::Done;
-    }
-    if (turn == Turn::Pass) {
-      ++PassesTaken;
-      watch = std::move(Watch);
-    }
-    if (turn == Turn::Done) {
-      Owner = NoThread;
-    }
-    if (turn != Turn::Pass) {
-      Unlink(detachment);
-    }
+  const Common::ScopedLock lock(StateLock);
+  if (!ranBefore) {
+    detachment.NextDetachment = std::exchange(Detachments, &detachment);
   }
-  if (watch) {
-    CancelWatch(*watch);
+  if (std::exchange(detachment.Pending, false)) {
+    detachment.HandedOver = false;
+    detachment.Mark = detachment.PendingMark;
+    return Turn::Pass;
   }
-  return turn;
+  Unlink(detachment);
+  return detachment.HandedOver ? Turn::Moved : Turn::Done;
 }
 
-void TailRecursionController::KeepWatch(std::shared_ptr<Job> wait, std::uint64_t passesTaken) noexcept {
-  {
-    const Common::ScopedLock lock(StateLock);
-    if (Pending && PassesTaken == passesTaken) {
-      std::swap(Watch, wait);
-    }
-  }
-  // The older watch, or this one if its pass has been taken meanwhile.
-  if (wait) {
-    CancelWatch(*wait);
-  }
+std::uint64_t TailRecursionController::GetPassMark() {
+  const Common::ScopedLock lock(StateLock);
+  const ProcessingDetachment* const detachment = FindDetachment(pthread_self());
+  return detachment ? detachment->Mark : MarkRequest(true);
 }
 
-void TailRecursionController::CancelWatch(Job& wait) noexcept {
-  try {
-    wait.Cancel();
-  } catch (...) {
-    TraceCaughtException(Common::TraceLevel::Detail);
+TailRecursionController::ProcessingDetachment*
+TailRecursionController::FindDetachment(pthread_t thread) const noexcept {
+  ProcessingDetachment* detachment = Detachments;
+  while (detachment && !pthread_equal(detachment->Thread, thread)) {
+    detachment = detachment->NextDetachment;
   }
-}
-
-bool TailRecursionController::IsUnowned() const noexcept { return Owner == NoThread && HandOvers == 0; }
-
-TailRecursionController::ProcessingDetachment* TailRecursionController::FindLoop(pthread_t thread) const noexcept {
-  ProcessingDetachment* loop = Loops;
-  while (loop && loop->Thread != thread) {
-    loop = loop->NextLoop;
-  }
-  return loop;
+  return detachment;
 }
 
 void TailRecursionController::Unlink(const ProcessingDetachment& detachment) noexcept {
-  ProcessingDetachment** link = &Loops;
+  ProcessingDetachment** link = &Detachments;
   while (*link != &detachment) {
-    link = &(*link)->NextLoop;
+    link = &(*link)->NextDetachment;
   }
-  *link = detachment.NextLoop;
+  *link = detachment.NextDetachment;
 }
 
 } // namespace Async

@@ -10,84 +10,96 @@
 
 namespace Async {
 
-class Job;
 class Work;
 
 /// Turns the recursion of completions that start the next piece of work into a loop of passes.
 ///
-/// One loop at a time takes the passes that are requested from inside passes, so that they run one after
-/// another and in order. A pending pass moves to a thread of the service if the loop's thread blocks at a
-/// synchronization point or its loop outlasts a tick of the metronome, unless the thread's callbacks are
-/// suspended. The loop then goes on there, and its thread is free once its pass has returned. A thread that is
-/// not inside a pass of this controller and asks for one runs the loop itself, unless the owner chose otherwise.
-/// Passes on different threads can therefore overlap, but never nest on one thread.
+/// What holds, for every interleaving:
+/// - Passes never nest on one thread: a request from inside a pass is left to the loop of its thread.
+/// - A thread outside the passes that requests one runs a loop itself, so it never waits for a pass that is busy,
+///   blocked or suspended on another thread. Passes on two threads can therefore overlap.
+/// - Each request is followed by a pass that begins after it, and no pass runs unasked. Requests that a thread makes
+///   during one pass of its loop give that loop one more pass.
+/// - A loop whose thread reaches a synchronization point, or whose pass outlasts a tick of the metronome, hands the
+///   pass asked of it to the service, unless the thread's callbacks are suspended. So a busy pass holds no request
+///   back for more than a tick, and a loop that has outlasted its tick gives its caller back after its pass.
+///
+/// Each thread that runs a loop has one `ProcessingDetachment` for it, its detachment. The detachment stands on the
+/// thread's chain of synchronization callbacks while the loop runs, and is in `Detachments` from the loop's first
+/// pass to its end, which is how a request knows that its thread is inside a pass. Its `Pending` tells whether a
+/// pass has been asked of it. Its states and their transitions, all under `StateLock`:
+///
+///     state     Pending   the loop's thread
+///     running   false     runs a pass
+///     asked     true      runs a pass, after which it takes the one asked
+///     between   any       looks for the next pass
+///
+///     from      event                                              to        and
+///     (none)    a request from a thread without a detachment       between   a new loop, asked for one pass
+///     running   a request from its thread (a fresh one)            asked     the first arms the metronome; once it
+///     asked     a request from its thread                          asked       has ticked, a fresh one hands over
+///     asked     hand-over: a synchronization point or a tick,      running   a work on the service runs a new loop
+///               not suspended, or a fresh request after the tick             with that pass
+///     running   the pass returns                                   between
+///     asked     the pass returns                                   between   after the tick, it hands over first
+///     between   a pass is asked                                    running   it takes it
+///     between   none is asked                                      (none)    the loop ends; Schedule learns whether
+///                                                                              its last pass was handed over
+///     running   a hand-over runs in place, as the service did not  asked     the pass goes back to its loop
+///               take it
+///
+/// A request is fresh if it finds no pass asked. The owner may attach a mark to each request (MarkRequest); a pass
+/// carries the greatest mark of the requests that asked for it, also when it is handed over.
 class TailRecursionController : public Common::NonCopyable {
 public:
-  /// What a thread outside the passes does with its request while a loop runs elsewhere.
-  enum class Outside {
-    RunsTheLoop,      ///< It takes the passes over and runs them, beside the rest of the running pass.
-    LeavesItToTheLoop ///< It leaves the request to that loop, so that the passes keep the loop's order. If the loop
-                      ///< has not taken it within a tick, as its pass is busy, the loop moves to the service.
-  };
-
-  explicit TailRecursionController(Outside outside = Outside::RunsTheLoop) noexcept : OutsideRequests(outside) {}
+  TailRecursionController() noexcept = default;
 
   /// Requests a pass that begins after this call. Inside a pass of this controller it leaves the request to the
-  /// loop that takes the passes, on this thread or another, and returns false; any number of such requests during
-  /// one pass give one more pass. Elsewhere it runs the loop, unless it leaves the request to one that runs (see
-  /// Outside) and returns false. It returns true if the loop it ran ended with nothing pending, and false if that
-  /// moved to another thread.
+  /// loop of this thread and returns false. Elsewhere it runs a loop, and returns true if that ended with nothing
+  /// asked of it, or false if it handed its last pass over. If a pass throws, the loop still runs the passes asked
+  /// of it, and then the first exception passes on. Later ones are traced.
   bool Schedule();
 
-  /// Runs passes while one is pending, as one is in a new controller, until the loop moves. Inside a pass of
-  /// this controller it does nothing, as the loop of that pass takes the pending one. If a pass throws, the
-  /// pending ones still run, and then the first exception passes on. Later ones are traced.
+  /// Runs a loop whose first pass is that of a new controller, if no loop has run yet and this thread is not inside
+  /// a pass. Otherwise it does nothing.
   void ProcessLoop();
+
+protected:
+  /// The mark of the pass that runs on this thread, or that of a request from outside the passes made now.
+  std::uint64_t GetPassMark();
 
 private:
   class ProcessingDetachment;
-  class RequestWatch;
-
-  /// How a loop goes on after a pass.
-  enum class Turn { Pass, Done, Moved };
-
-  static constexpr pthread_t NoThread = 0;
+  class HandOver;
 
   /// Keeps the owner, and with it the controller, alive.
   virtual std::shared_ptr<void> KeepAlive() = 0;
   /// One pass. No lock is held.
   virtual void Process() = 0;
+  /// The mark of a request, on the requesting thread. `outside` tells whether the thread is outside the passes.
+  /// Called under StateLock, so it takes no lock.
+  virtual std::uint64_t MarkRequest(bool /*outside*/) noexcept { return 0; }
 
-  /// For a thread that has claimed the loop, and that keeps the owner alive. Returns whether it ended with nothing
-  /// pending.
-  bool RunLoop();
+  /// A loop that begins with one pass asked of it, which carries `mark`. Returns whether it ended with nothing asked.
+  bool RunLoop(std::uint64_t mark);
   /// What a loop that has been handed to the service does first, wherever it runs.
-  void RunHandedOver();
+  void RunHandedOver(std::uint64_t mark);
+  /// How a loop goes on after a pass: with the next, or it ends with nothing asked, or having handed it over.
+  enum class Turn { Pass, Done, Moved };
+
+  /// Takes the pass asked of `detachment`, or unlinks it.
   Turn TakePass(ProcessingDetachment& detachment, bool ranBefore) noexcept;
   /// The work that a loop handed to the service runs. Made before the loop is handed over, so that once it has
   /// been, the work runs: on the service, or in place where the service does not take it.
-  std::unique_ptr<Work> MakeHandOver();
-  /// Hands the loop to the service if no pass has been taken since `passesTaken`, while one is pending.
-  void HandOverUntaken(std::uint64_t passesTaken) noexcept;
-  /// Keeps the wait of a watch that began at `passesTaken`, so that taking the pass cancels it.
-  void KeepWatch(std::shared_ptr<Job> wait, std::uint64_t passesTaken) noexcept;
-  static void CancelWatch(Job& wait) noexcept;
+  std::unique_ptr<HandOver> MakeHandOver();
 
   // Under StateLock.
-  /// Whether no loop takes the next pass, so that a loop that runs may claim it.
-  bool IsUnowned() const noexcept;
-  ProcessingDetachment* FindLoop(pthread_t thread) const noexcept;
+  ProcessingDetachment* FindDetachment(pthread_t thread) const noexcept;
   void Unlink(const ProcessingDetachment& detachment) noexcept;
 
-  const Outside OutsideRequests;
-  Common::Mutex StateLock; ///< Guards the fields below.
-  bool Pending = true;
-  /// The thread whose loop takes the next pass. While a pass is pending, either this is set or a loop is on its way.
-  pthread_t Owner = NoThread;
-  std::uint32_t HandOvers = 0; ///< Loops on their way to a thread of the service, to take the passes.
-  std::uint64_t PassesTaken = 0;
-  std::shared_ptr<Job> Watch;            ///< The wait of the watch of a pending request, if there is one.
-  ProcessingDetachment* Loops = nullptr; ///< Those that run, one for each thread, linked through NextLoop.
+  Common::Mutex StateLock;                     ///< Guards the fields below, and those of the detachments.
+  bool Started = false;                        ///< Whether a loop has run, which took the first pass.
+  ProcessingDetachment* Detachments = nullptr; ///< One for each thread that runs a loop.
 };
 
 } // namespace Async

@@ -1,6 +1,5 @@
 #include "enterprise/common/async/thread_environment.h"
 
-#include <optional>
 #include <utility>
 
 #include "core/common/trace.h"
@@ -43,8 +42,7 @@ EnvironmentPreservingHandler::EnvironmentPreservingHandler(ActionHandler& handle
   }
 }
 
-void EnvironmentPreservingHandler::Completed(const Common::Error& result) {
-  std::optional<ThreadEnvironmentScope> scope;
+void EnvironmentPreservingHandler::EnterEnvironment(std::optional<ThreadEnvironmentScope>& scope) noexcept {
   try {
     if (Provider) {
       scope.emplace(*Provider, Environment);
@@ -52,7 +50,6 @@ void EnvironmentPreservingHandler::Completed(const Common::Error& result) {
   } catch (...) {
     TraceCaughtException(Common::TraceLevel::Failure);
   }
-  Handler.Completed(Common::Error(result));
 }
 
 } // namespace Async

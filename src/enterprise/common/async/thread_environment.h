@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "enterprise/common/async/action.h"
 
@@ -40,9 +41,23 @@ class EnvironmentPreservingHandler final : public ActionHandler {
 public:
   explicit EnvironmentPreservingHandler(ActionHandler& handler);
 
-  void Completed(const Common::Error& result) override;
+  void Completed(const Common::Error& result) override {
+    CompleteEntering(result, [] {});
+  }
+
+  /// The same, but runs `entering` once the environment is current, as the last thing before the handler.
+  template <typename Function>
+  void CompleteEntering(const Common::Error& result, Function entering) {
+    std::optional<ThreadEnvironmentScope> scope;
+    EnterEnvironment(scope);
+    entering();
+    // A copy, since `result` may belong to what the handler destroys.
+    Handler.Completed(Common::Error(result));
+  }
 
 private:
+  void EnterEnvironment(std::optional<ThreadEnvironmentScope>& scope) noexcept;
+
   ActionHandler& Handler;
   EnvironmentProvider* Provider = nullptr;
   std::shared_ptr<ThreadEnvironment> Environment;

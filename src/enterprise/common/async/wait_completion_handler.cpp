@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/common/mutex.h"
 #include "enterprise/common/async/action_adaptor.h"
 #include "enterprise/common/async/cancel_disabling_action.h"
 #include "enterprise/common/async/error.h"
@@ -18,26 +19,44 @@ constexpr Common::SourceFile File{"enterprise/common/async/wait_completion_handl
 /// A gate that the end of the operation opens for good.
 class WaitCompletionHandler::Logic {
 public:
-  void Completed(const Common::Error& result) noexcept {
-    Result = result;
-    Flag.reset();
-  }
-
-  /// Opens `next` once this gate has let in all that wait for it now: an exclusive request comes in after them, and
-  /// once their flags are back. Where the request cannot be made, `next` opens at once.
-  void OpenNext(const std::shared_ptr<Logic>& next, const Common::Error& result) noexcept {
-    std::shared_ptr<Opener> opener;
-    try {
-      opener = std::make_shared<Opener>(next, result);
-      opener->Self = opener;
-      Gate.CaptureExclusive(opener->Slot, *opener);
+  /// Opens the gate, once. If a later gate is to follow this one, a shared request queued now, while the gate is
+  /// still closed, comes in after all that wait for it now, and then lets the later one follow. Being shared, it
+  /// holds up no wait that comes later.
+  static void Open(const std::shared_ptr<Logic>& logic, const Common::Error& result) noexcept {
+    if (!logic->Flag) {
       return;
-    } catch (...) {
-      if (opener) {
-        opener->Self.reset();
+    }
+    logic->Result = result;
+    if (logic->HasLater) {
+      std::shared_ptr<Opener> opener;
+      try {
+        opener = std::make_shared<Opener>(logic);
+        opener->Self = opener;
+        logic->Gate.CaptureShared(opener->Slot, *opener);
+      } catch (...) {
+        if (opener) {
+          opener->Self.reset();
+        }
+        logic->LetLaterIn();
       }
     }
-    next->Completed(result);
+    logic->Flag.reset();
+  }
+
+  /// Must come before the operation starts.
+  void ExpectLater() noexcept { HasLater = true; }
+
+  /// Opens `later` once those who waited for this gate when it opened have come in, or at once if they have.
+  void OpenLater(const std::shared_ptr<Logic>& later, const Common::Error& result) noexcept {
+    {
+      const Common::ScopedLock lock(LaterLock);
+      if (!WaitersIn) {
+        Later = later;
+        LaterResult = result;
+        return;
+      }
+    }
+    Open(later, result);
   }
 
   static std::shared_ptr<Job> Execute(const std::shared_ptr<Logic>& logic, ActionHandler& handler) {
@@ -62,32 +81,50 @@ private:
     Detail::PendingCompletion Completion;
   };
 
-  /// Holds itself until its turn on the earlier gate comes.
+  /// Holds itself and its gate until its turn comes.
   struct Opener final : ActionHandler {
-    Opener(std::shared_ptr<Logic> next, const Common::Error& result) : Next(std::move(next)), Result(result) {}
+    explicit Opener(std::shared_ptr<Logic> source) : Source(std::move(source)) {}
 
     void Completed(const Common::Error& /*capture*/) override {
       const std::shared_ptr<Opener> self = std::move(Self);
-      Next->Completed(Result);
       Slot.reset();
+      Source->LetLaterIn();
     }
 
-    const std::shared_ptr<Logic> Next;
-    const Common::Error Result;
+    const std::shared_ptr<Logic> Source;
     std::unique_ptr<Gateway::Flag> Slot;
     std::shared_ptr<Opener> Self;
   };
 
+  void LetLaterIn() noexcept {
+    std::shared_ptr<Logic> later;
+    Common::Error result;
+    {
+      const Common::ScopedLock lock(LaterLock);
+      WaitersIn = true;
+      later = std::move(Later);
+      result = LaterResult;
+    }
+    if (later) {
+      Open(later, result);
+    }
+  }
+
   std::unique_ptr<Gateway::Flag> Flag;
   Gateway Gate{Flag};
   Common::Error Result; ///< What the waiters get.
+  bool HasLater = false;
+  Common::Mutex LaterLock; ///< Guards the fields below.
+  bool WaitersIn = false;  ///< Those who waited when the gate opened have come in.
+  std::shared_ptr<Logic> Later;
+  Common::Error LaterResult;
 };
 
 WaitCompletionHandler::WaitCompletionHandler() : Shared(std::make_shared<Logic>()) {}
 
 WaitCompletionHandler::~WaitCompletionHandler() {
   if (Tracking) {
-    Shared->Completed(MakeCancelledError(File.Site("~WaitCompletionHandler", 60)));
+    Logic::Open(Shared, MakeCancelledError(File.Site("~WaitCompletionHandler", 60)));
   }
 }
 
@@ -112,10 +149,15 @@ void WaitCompletionHandler::Completed(const Common::Error& result) {
 void WaitCompletionHandler::Open(const std::shared_ptr<Logic>& logic, const std::shared_ptr<Logic>& earlier,
                                  const Common::Error& result) noexcept {
   if (earlier) {
-    earlier->OpenNext(logic, result);
+    earlier->OpenLater(logic, result);
   } else {
-    logic->Completed(result);
+    Logic::Open(logic, result);
   }
+}
+
+void WaitCompletionHandler::OpenAfter(const WaitCompletionHandler& earlier) noexcept {
+  Earlier = earlier.Shared;
+  Earlier->ExpectLater();
 }
 
 std::unique_ptr<Action> WaitCompletionHandler::MakeResultAction() const {

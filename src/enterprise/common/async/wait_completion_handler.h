@@ -19,10 +19,10 @@ public:
   /// Whether waiters get the operation's result in place of success. Must come before the operation starts.
   void SetPropagateResult(bool propagate) noexcept { PropagateResult = propagate; }
 
-  /// Lets the waiters of this handler in only once those of `earlier`, to which this one passes the completion
-  /// on, have come in, even where letting them in has moved to the service. Must come before the operation
-  /// starts.
-  void OpenAfter(const WaitCompletionHandler& earlier) noexcept { Earlier = earlier.Shared; }
+  /// Lets the waiters of this handler in only once those who waited for `earlier`, to which this one passes the
+  /// completion on, have come in, even where letting them in has moved to the service. A wait for `earlier` that
+  /// begins once it has opened still comes in at once. Must come before the operation starts.
+  void OpenAfter(const WaitCompletionHandler& earlier) noexcept;
 
   void Completed(const Common::Error& result) override;
 
