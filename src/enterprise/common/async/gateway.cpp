@@ -123,7 +123,7 @@ private:
   std::int64_t SharedCount = 0;
   std::uint64_t Tickets = 0;              ///< Handed out, one to each request that takes its access.
   std::atomic<std::uint64_t> Entered = 0; ///< Without the lock: the parties whose handlers have been called.
-  std::uint64_t Returned = 0;             ///< The parties, from the first on, whose handlers have returned.
+  std::uint64_t Returned = 0;             ///< The ticket after that of the latest party whose handler has returned.
   std::atomic<pthread_t> LastEntrant{};   ///< The thread that let the last party in.
   bool LateEntryStarted = false;
 };
@@ -357,7 +357,8 @@ void GatewayLogic::Process() {
 void GatewayLogic::Return(const CaptureRequest& entrant) {
   {
     const Common::ScopedLock lock(Lock);
-    Returned = entrant.Ticket + 1;
+    // Handlers on two threads may return in either order.
+    Returned = std::max(Returned, entrant.Ticket + 1);
   }
   LetWaitersIn();
 }
