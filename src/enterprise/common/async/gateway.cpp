@@ -111,6 +111,10 @@ private:
   /// Whether the party whose turn has come, that of `ticket`, is ready, but this thread may not let it in, and no
   /// late entry has been started. If so, one is to be.
   bool MustEnterLate(std::uint64_t& ticket);
+  /// Whether the party of `ticket` has its flag when this thread has just counted in the one before it, and no late
+  /// entry has been started. A thread that placed it meanwhile could not start one, and this one lets it in only
+  /// once the handler that it is about to call asks for a pass or returns.
+  bool MustEnterLateAfter(std::uint64_t ticket);
   bool HasWorkLocked();
   bool IsFirstGrantable() const;
   bool IsGrantable(Access access) const;
@@ -346,7 +350,13 @@ void GatewayLogic::Process() {
   }
   try {
     // From here on, the next party may enter: as late as can be, so that no thread comes in before.
-    entrant->Enter([this, next = entrant->Ticket + 1] { Entered.store(next); });
+    entrant->Enter([this, next = entrant->Ticket + 1] {
+      Entered.store(next);
+      // A party placed meanwhile by another thread, which could not yet start its late entry.
+      if (MustEnterLateAfter(next)) {
+        EnterLate(next);
+      }
+    });
   } catch (...) {
     Return(*entrant);
     throw;
@@ -468,6 +478,12 @@ bool GatewayLogic::MustEnterLate(std::uint64_t& ticket) {
   }
   ticket = Taken.front()->Ticket;
   return true;
+}
+
+bool GatewayLogic::MustEnterLateAfter(std::uint64_t ticket) {
+  const Common::ScopedLock lock(Lock);
+  return !Taken.empty() && Taken.front()->Placed && Taken.front()->Ticket == ticket &&
+         !std::exchange(LateEntryStarted, true);
 }
 
 void GatewayLogic::EnterLate(std::uint64_t ticket) noexcept {
