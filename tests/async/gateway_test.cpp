@@ -1,5 +1,6 @@
 #include <cstring>
 #include <deque>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -336,6 +337,63 @@ TEST_F(Gateways, LetsPartiesInByOrderOfArrivalWhateverRunsInsideAGrantAndAnyThre
     }
     Agent::DrainAsyncService();
     EXPECT_EQ(Log, log);
+  }
+}
+
+TEST_F(Gateways, LetsTheNextPartyInWhileTheOneBeforeItIsStillBeingEntered) {
+  // How long a party waits for the one after it; only a run that fails waits that long.
+  constexpr std::uint32_t Bound = 10'000;
+  // Shared z, a and b. Between a's turn and the call of its handler, the agent's code runs on the granting
+  // thread: its environment cannot be entered, and the agent traces that. Meanwhile z's flag is released on
+  // another thread, which takes b's access and puts b's flag into its slot. Then a's handler waits for b.
+  for (const bool suspended : {false, true}) {
+    SCOPED_TRACE(suspended ? "suspended" : "not suspended");
+    Log.clear();
+    Parties.clear();
+    std::unique_ptr<Gateway::Flag> first;
+    Gateway gate(first);
+    const pthread_t granting = pthread_self();
+    std::atomic<bool> aIsBeingEntered = false;
+    Common::Event bIn(true, false);
+    std::jthread releaser;
+    // In place of the fixture's recorder. It runs under the tracer's lock, and the release traces nothing.
+    Agent::SetTraceObserver([&](const Agent::TraceRecord& /*record*/) {
+      if (pthread_equal(pthread_self(), granting) && aIsBeingEntered.exchange(false)) {
+        Common::Event released(true, false);
+        releaser = std::jthread([&] { Parties[0].Flag->Release(), released.Set(); });
+        EXPECT_TRUE(released.Wait(Bound));
+      }
+    });
+    std::mutex logGuard; // b comes in while a waits.
+    const auto ask = [&](char name, std::function<void()> then) {
+      Party& party = Parties.emplace_back([&, name, then] {
+        {
+          const std::lock_guard lock(logGuard);
+          Log += name;
+        }
+        then();
+      });
+      party.Request = gate.CaptureShared(party.Flag, party.Handler);
+    };
+    ask('z', [&] {
+      Agent::SetEnvironmentFault(Agent::EnvironmentFault::Enter);
+      aIsBeingEntered = true;
+    });
+    ask('a', [&] { EXPECT_TRUE(bIn.Wait(Bound)); });
+    ask('b', [&] { bIn.Set(); });
+    {
+      std::optional<Suspension> suspension;
+      if (suspended) {
+        suspension.emplace();
+      }
+      first.reset();
+    }
+    EXPECT_EQ(Parties[2].Handler.Wait(), Success);
+    releaser = {};
+    Agent::SetEnvironmentFault(Agent::EnvironmentFault::None);
+    Agent::SetTraceObserver({});
+    Agent::DrainAsyncService();
+    EXPECT_EQ(Log, "zab");
   }
 }
 
