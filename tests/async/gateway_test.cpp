@@ -3,6 +3,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "enterprise/common/async/gateway.h"
 #include "enterprise/common/async/synchronization_callback.h"
@@ -394,6 +395,85 @@ TEST_F(Gateways, LetsTheNextPartyInWhileTheOneBeforeItIsStillBeingEntered) {
     Agent::SetTraceObserver({});
     Agent::DrainAsyncService();
     EXPECT_EQ(Log, "zab");
+  }
+}
+
+TEST_F(Gateways, LetsEachThreadsPartiesInByItsOrderWhileManyThreadsAskReleaseAndCancel) {
+  using namespace std::chrono_literals;
+  constexpr std::size_t Rounds = 200;
+  constexpr std::size_t None = ~std::size_t{0};
+  const struct {
+    std::size_t Threads;
+    std::chrono::microseconds Work; ///< What each party does once it is in.
+  } cases[] = {{2, 0us}, {4, 20us}, {16, 0us}, {16, 20us}};
+  for (const auto& [threads, work] : cases) {
+    SCOPED_TRACE(std::to_string(threads) + " threads, " + std::to_string(work.count()) + " us");
+    std::unique_ptr<Gateway::Flag> first;
+    Gateway gate(first);
+    std::atomic<int> sharing = 0;
+    std::atomic<bool> excluding = false;
+    std::atomic<int> faults = 0;
+    std::vector<std::atomic<std::size_t>> lastIn(threads);
+    const auto contend = [&](std::size_t thread) {
+      // Every third asks for exclusive access, every fifth is cancelled, and every other one is released by its
+      // thread rather than by its handler.
+      const auto isShared = [thread](std::size_t round) { return (thread + round) % 3 != 0; };
+      std::deque<Party> parties;
+      std::deque<Common::Event> isIn;
+      for (std::size_t round = 0; round < Rounds; ++round) {
+        isIn.emplace_back(true, false);
+        parties.emplace_back([&, round] {
+          Party& party = parties[round];
+          if (!party.Flag) {
+            return; // Cancelled.
+          }
+          // The first thing, so that a party let in after this one has begun finds it.
+          if (const std::size_t last = lastIn[thread].exchange(round); last != None && last >= round) {
+            ++faults;
+          }
+          const bool shared = isShared(round);
+          if (shared) {
+            ++sharing;
+            faults += excluding ? 1 : 0;
+          } else {
+            faults += excluding.exchange(true) || sharing != 0 ? 1 : 0;
+          }
+          WorkFor(work);
+          shared ? void(--sharing) : excluding.store(false);
+          if (round % 2 == 0) {
+            party.Flag->Release();
+          } else {
+            isIn[round].Set();
+          }
+        });
+      }
+      for (std::size_t round = 0; round < Rounds; ++round) {
+        Party& party = parties[round];
+        party.Request = isShared(round) ? gate.CaptureShared(party.Flag, party.Handler)
+                                        : gate.CaptureExclusive(party.Flag, party.Handler);
+        if (round % 5 == 0) {
+          party.Request->Cancel();
+        }
+      }
+      for (std::size_t round = 0; round < Rounds; ++round) {
+        if (parties[round].Handler.Wait().Succeeded() && round % 2 != 0) {
+          EXPECT_TRUE(isIn[round].Wait(120'000));
+          parties[round].Flag->Release();
+        }
+      }
+    };
+    for (auto& last : lastIn) {
+      last = None;
+    }
+    {
+      std::vector<std::jthread> contenders;
+      for (std::size_t thread = 0; thread < threads; ++thread) {
+        contenders.emplace_back(contend, thread);
+      }
+      first.reset();
+    }
+    Agent::DrainAsyncService();
+    EXPECT_EQ(faults, 0);
   }
 }
 
