@@ -159,7 +159,8 @@ private:
         failure = std::current_exception();
         atEnd = true;
       }
-      Failure = failure;
+      // Moved: the reader keeps no reference, so the caller, which takes the failure, frees it.
+      Failure = std::move(failure);
       Finished = atEnd;
       lock.unlock();
       Changed.notify_all();
