@@ -4,9 +4,9 @@
 #include <atomic>
 #include <cstdint>
 #include <list>
+#include <utility>
 
 #include <pthread.h>
-#include <utility>
 
 #include "core/common/assertion.h"
 #include "core/common/mutex.h"
@@ -114,7 +114,7 @@ private:
   /// Whether the party of `ticket` has its flag when this thread has just counted in the one before it, and no late
   /// entry has been started. A thread that placed it meanwhile could not start one, and this one lets it in only
   /// once the handler that it is about to call asks for a pass or returns.
-  bool MustEnterLateAfter(std::uint64_t ticket);
+  bool MustEnterLateAfter(std::uint64_t ticket) noexcept;
   bool HasWorkLocked();
   bool IsFirstGrantable() const;
   bool IsGrantable(Access access) const;
@@ -350,7 +350,7 @@ void GatewayLogic::Process() {
   }
   try {
     // From here on, the next party may enter: as late as can be, so that no thread comes in before.
-    entrant->Enter([this, next = entrant->Ticket + 1] {
+    entrant->Enter([this, next = entrant->Ticket + 1]() noexcept {
       Entered.store(next);
       // A party placed meanwhile by another thread, which could not yet start its late entry.
       if (MustEnterLateAfter(next)) {
@@ -480,7 +480,7 @@ bool GatewayLogic::MustEnterLate(std::uint64_t& ticket) {
   return true;
 }
 
-bool GatewayLogic::MustEnterLateAfter(std::uint64_t ticket) {
+bool GatewayLogic::MustEnterLateAfter(std::uint64_t ticket) noexcept {
   const Common::ScopedLock lock(Lock);
   return !Taken.empty() && Taken.front()->Placed && Taken.front()->Ticket == ticket &&
          !std::exchange(LateEntryStarted, true);

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 #include "enterprise/common/async/action.h"
 
@@ -42,12 +43,14 @@ public:
   explicit EnvironmentPreservingHandler(ActionHandler& handler);
 
   void Completed(const Common::Error& result) override {
-    CompleteEntering(result, [] {});
+    CompleteEntering(result, []() noexcept {});
   }
 
-  /// The same, but runs `entering` once the environment is current, as the last thing before the handler.
+  /// The same, but runs `entering` once the environment is current, as the last thing before the handler. It may
+  /// not throw, as the handler would then never be completed.
   template <typename Function>
   void CompleteEntering(const Common::Error& result, Function entering) {
+    static_assert(std::is_nothrow_invocable_v<Function&>);
     std::optional<ThreadEnvironmentScope> scope;
     EnterEnvironment(scope);
     entering();
