@@ -1,5 +1,6 @@
 #include "agent/vfs/rpc_client.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <exception>
 #include <future>
@@ -126,6 +127,11 @@ Common::Error MakeRefusalError(const std::string& what) {
   return MakeVfsError(VfsCode::Server, "The server refused " + what +
                                            ". Either this client is not admitted, or the export demands a privileged "
                                            "port: run as root, or export it with the option 'insecure'");
+}
+
+bool HostNameLess::operator()(std::string_view left, std::string_view right) const {
+  const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  return std::ranges::lexicographical_compare(left, right, std::less(), fold, fold);
 }
 
 std::string FindUnsupportedHost(const std::string& host) {

@@ -7,6 +7,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <nfsc/libnfs.h>
 
@@ -14,6 +15,11 @@
 #include "core/common/non_copyable.h"
 
 namespace Agent {
+
+/// Orders host names as the name system compares them: without regard to the case of ASCII letters.
+struct HostNameLess {
+  bool operator()(std::string_view left, std::string_view right) const;
+};
 
 /// What is not supported in `host`, if it holds a user, an IPv6 address or a port; empty for a name or an
 /// IPv4 address.

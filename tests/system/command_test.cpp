@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <random>
 
@@ -57,13 +59,26 @@ TEST(Command, ALocalFolderHasOnlyDirectoriesForHostsAndShares) {
   }
 }
 
+// Whether `text` holds a control character other than the end of a line.
+bool HasControlCharacter(const std::string& text) {
+  return std::ranges::any_of(text,
+                             [](char c) { return (c != '\n' && static_cast<unsigned char>(c) < 0x20) || c == 0x7F; });
+}
+
 TEST(Command, NamesWhatItCannotTakeAndExitsWithItsCode) {
+  namespace fs = std::filesystem;
   const std::string host = "host\t0\t1970-01-01T00:00:00Z\t";
+  // A local folder of hosts, whose names may hold what a host name may not.
+  const SharedDirectory dir;
+  const fs::path folder = dir.Folder.parent_path().parent_path().parent_path();
+  const std::string local = folder.string();
+  fs::create_directories(folder / "a:b/s");
+
   const struct {
     Strings Arguments;
     std::string Named; ///< What stderr holds; if empty, stderr must be.
     int ExitCode;
-    Strings Listed{};
+    testing::Matcher<const Strings&> Listed = testing::IsEmpty();
   } cases[] = {
       {{}, "subcommand", 2},
       {{"dance"}, "dance", 2},
@@ -85,16 +100,32 @@ TEST(Command, NamesWhatItCannotTakeAndExitsWithItsCode) {
       {{"--host", "someone@h", "ls"}, "A user is not supported", 2},
       {{"--host", "[::1]", "ls"}, "An IPv6 address is not supported", 2},
       {{"--host", "fe80::1%eth0", "ls"}, "An IPv6 address is not supported", 2},
-      {{"ls", "nfs://127.0.0.1:2049/x"}, "A port is not supported", 1},
-      {{"ls", "nfs://localhost:/x"}, "A port is not supported", 1},
-      {{"ls", "nfs://someone@127.0.0.1/x"}, "A user is not supported", 1},
-      {{"ls", "nfs://someone@[::1]:2049/x"}, "A user is not supported", 1},
-      {{"ls", "nfs://[::1]/x"}, "An IPv6 address is not supported", 1},
-      {{"ls", "nfs://[::1]:2049"}, "An IPv6 address is not supported", 1},
-      {{"ls", "nfs://::1/x"}, "An IPv6 address is not supported", 1},
-      {{"ls", "nfs://fe80::1%eth0/x"}, "An IPv6 address is not supported", 1},
+      {{"--host", "a b", "ls"}, "'a b' is no host name", 2},
+      {{"--host", "a\nb", "ls"}, "'a\\nb' is no host name", 2},
+      {{"--host", "a\x7F", "ls"}, "'a\\x7f' is no host name", 2},
+      // So is a PATH's, with the same words.
+      {{"ls", "nfs://127.0.0.1:2049/x"}, "PATH: A port is not supported: '127.0.0.1:2049'", 2},
+      {{"show", "nfs://localhost:/x"}, "A port is not supported", 2},
+      {{"ls", "nfs://someone@127.0.0.1/x"}, "A user is not supported", 2},
+      {{"select", "nfs://h/x", "nfs://someone@[::1]:2049/x"}, "A user is not supported", 2},
+      {{"ls", "nfs://[::1]/x"}, "An IPv6 address is not supported", 2},
+      {{"tree", "nfs://[::1]:2049"}, "An IPv6 address is not supported", 2},
+      {{"ls", "nfs://::1/x"}, "An IPv6 address is not supported", 2},
+      {{"ls", "nfs://fe80::1%eth0/x"}, "An IPv6 address is not supported", 2},
+      {{"ls", "nfs:///x"}, "PATH: '' is no host name", 2},
+      {{"ls", "nfs://a b/x"}, "'a b' is no host name", 2},
+      {{"--local", local, "ls", "nfs:///h"}, "PATH: '' is no host name", 2},
+      // A local folder's hosts are its directories.
+      {{"--local", local, "ls", "nfs://a:b"}, "", 0, ElementsAre(StartsWith("share\t"))},
+      // Arguments are echoed as names are listed.
+      {{"ls", "\x1B[31mbad"}, "PATH: '\\x1b[31mbad' does not have the form", 2},
+      {{"ls", "a\nb"}, "PATH: 'a\\nb' does not have the form", 2},
+      {{"--local", "/no/such\tfolder\x1B", "ls"}, "/no/such\\tfolder\\x1b", 2},
+      {{"--bad\x1B", "ls"}, "--bad\\x1b", 2},
       {{"ls"}, "--host", 0},
-      {{"--host", "a", "--host", "b", "--host", "a", "ls"}, "", 0, {host + "a", host + "b"}},
+      {{"ls", "nfs://"}, "--host", 0},
+      {{"--host", "a", "--host", "b", "--host", "a", "ls"}, "", 0, ElementsAre(host + "a", host + "b")},
+      {{"--host", "a", "--host", "A", "ls", "nfs://"}, "", 0, ElementsAre(host + "a")},
   };
   for (auto [command, named, exitCode, listed] : cases) {
     command.insert(command.begin(), BROWSE_PATH);
@@ -104,7 +135,8 @@ TEST(Command, NamesWhatItCannotTakeAndExitsWithItsCode) {
     const testing::Matcher<std::string> complaint =
         testing::AllOf(testing::HasSubstr(named), testing::Not(testing::HasSubstr("cannot be")));
     EXPECT_THAT(result.Errors, named.empty() ? testing::Eq("") : complaint) << testing::PrintToString(command);
-    EXPECT_EQ(result.Lines, listed) << testing::PrintToString(command);
+    EXPECT_FALSE(HasControlCharacter(result.Errors)) << testing::PrintToString(command);
+    EXPECT_THAT(result.Lines, listed) << testing::PrintToString(command);
   }
 }
 
