@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "agent/vfs/nfs_server.h"
+#include "agent/vfs/rpc_client.h"
 #include "agent/vfs/storage_vfs.h"
 
 namespace Agent {
@@ -21,8 +22,9 @@ std::string_view Trimmed(std::string_view name) {
   return name.substr(0, name.find_last_not_of('/') + 1);
 }
 
-/// The hosts that have stayed silent, each with the error that said so. The requests of one file system share
-/// it, on any thread, so that a command waits for a silent server once and not for each of its items.
+/// The hosts that have stayed silent, each with the error that said so, whatever the case of their names. The
+/// requests of one file system share it, on any thread, so that a command waits for a silent server once and not
+/// for each of its items.
 class Silences {
 public:
   /// What `question` returns, unless `host` has stayed silent before: then it throws at once, with that
@@ -48,7 +50,7 @@ public:
 
 private:
   std::mutex Guard;
-  std::map<std::string, Common::Error> Silent;
+  std::map<std::string, Common::Error, HostNameLess> Silent;
 };
 
 class NameListing final : public Listing {
@@ -146,7 +148,7 @@ private:
   const std::vector<std::string> Hosts;
   const std::chrono::milliseconds Timeout;
   const std::shared_ptr<Silences> Silent;
-  std::map<std::string, std::shared_ptr<NfsServer>> Servers;
+  std::map<std::string, std::shared_ptr<NfsServer>, HostNameLess> Servers; ///< One for each host, whatever its case.
 };
 
 } // namespace

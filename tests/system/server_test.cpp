@@ -84,6 +84,21 @@ protected:
 TEST_F(DyingServer, Stopped) { ExpectErrorItemsAfter(SIGSTOP, "did not answer within 3000 ms"); }
 TEST_F(DyingServer, Killed) { ExpectErrorItemsAfter(SIGKILL, "cannot be reached"); }
 
+TEST_F(DyingServer, StoppedIsWaitedForOnceWhateverTheCaseOfItsName) {
+  const LoadedAgent agent(Agent::MakeNfsVfs({}, std::chrono::seconds(3)));
+  ASSERT_TRUE(Silence(SIGSTOP));
+  for (const auto& [host, reason] : {std::pair{"localhost", "did not answer within 3000 ms"},
+                                     std::pair{"LocalHost", "was silent before, and is not asked again"}}) {
+    ItemRecorder got;
+    const std::string path = "nfs://" + std::string(host) + Dir.ShareName;
+    EXPECT_EQ(
+        ResultOf([&](auto& h) { return agent.GetNfsProvider().GetChildren(MakeHumanPathKey(path), Context, got, h); }),
+        Common::Success);
+    ASSERT_EQ(got.Items.size(), 1U);
+    EXPECT_THAT(testing::PrintToString(Agent::GetItemError(*got.Items.front())), HasSubstr(reason)) << host;
+  }
+}
+
 TEST_F(DyingServer, StoppedDuringATreeIsWaitedForOnce) {
   constexpr int Width = 50;
   for (int outer = 0; outer < Width; ++outer) {
