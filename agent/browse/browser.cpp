@@ -155,8 +155,9 @@ void Browser::PrintTree(ItemProvider& provider, const ItemKey& top) {
   while (!pending.empty()) {
     const auto [name, key, depth] = std::move(pending.back());
     pending.pop_back();
-    PrintLine(std::string(2 * depth, ' ') + EscapeForDisplay(name) + " (" + std::string(GetShortType(key.GetType())) +
-              ")");
+    // Blanks around the name would shift it in the tree.
+    PrintLine(std::string(2 * depth, ' ') + EscapeForDisplay(name, EdgeBlanks::Escaped) + " (" +
+              std::string(GetShortType(key.GetType())) + ")");
     if (key.GetType() != NfsItemType::File) {
       addChildren(GetNfsProvider(), key, depth + 1);
     }

@@ -72,7 +72,12 @@ TEST(Command, NamesWhatItCannotTakeAndExitsWithItsCode) {
   const SharedDirectory dir;
   const fs::path folder = dir.Folder.parent_path().parent_path().parent_path();
   const std::string local = folder.string();
-  fs::create_directories(folder / "a:b/s");
+  for (const char* name : {"h/s/top", "a:b/s"}) {
+    fs::create_directories(folder / name);
+  }
+  for (const char* name : {"  sibling (file)", "trailing  ", "\xC2\xA0lead", "mid  dle"}) {
+    std::ofstream(folder / "h/s/top" / name);
+  }
 
   const struct {
     Strings Arguments;
@@ -126,6 +131,12 @@ TEST(Command, NamesWhatItCannotTakeAndExitsWithItsCode) {
       {{"ls", "nfs://"}, "--host", 0},
       {{"--host", "a", "--host", "b", "--host", "a", "ls"}, "", 0, ElementsAre(host + "a", host + "b")},
       {{"--host", "a", "--host", "A", "ls", "nfs://"}, "", 0, ElementsAre(host + "a")},
+      // No name reads as deeper than it is, nor as of another type.
+      {{"--local", local, "tree", "nfs://h/s"},
+       "",
+       0,
+       ElementsAre("top (dir)", "  \\x20\\x20sibling (file) (file)", "  mid  dle (file)", "  trailing\\x20\\x20 (file)",
+                   "  \\xc2\\xa0lead (file)")},
   };
   for (auto [command, named, exitCode, listed] : cases) {
     command.insert(command.begin(), BROWSE_PATH);
