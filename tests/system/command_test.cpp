@@ -72,11 +72,14 @@ TEST(Command, NamesWhatItCannotTakeAndExitsWithItsCode) {
   const SharedDirectory dir;
   const fs::path folder = dir.Folder.parent_path().parent_path().parent_path();
   const std::string local = folder.string();
-  for (const char* name : {"h/s/top", "a:b/s"}) {
+  for (const char* name : {"h/s/top", "a:b/s", "h/many/big"}) {
     fs::create_directories(folder / name);
   }
   for (const char* name : {"  sibling (file)", "trailing  ", "\xC2\xA0lead", "mid  dle"}) {
     std::ofstream(folder / "h/s/top" / name);
+  }
+  for (int file = 0; file <= 5000; ++file) {
+    std::ofstream(folder / "h/many/big" / std::to_string(file));
   }
 
   const struct {
@@ -137,6 +140,15 @@ TEST(Command, NamesWhatItCannotTakeAndExitsWithItsCode) {
        0,
        ElementsAre("top (dir)", "  \\x20\\x20sibling (file) (file)", "  mid  dle (file)", "  trailing\\x20\\x20 (file)",
                    "  \\xc2\\xa0lead (file)")},
+      // Each limit names its directory.
+      {{"--local", local, "tree", "nfs://h/many"},
+       "The limit of 5000 items was reached in 'nfs://h/many/big'",
+       0,
+       testing::SizeIs(5001)},
+      {{"--local", local, "ls", "--paged", "nfs://h/many/big"},
+       "The limit of 5000 items was reached in 'nfs://h/many/big'",
+       0,
+       testing::SizeIs(5000)},
   };
   for (auto [command, named, exitCode, listed] : cases) {
     command.insert(command.begin(), BROWSE_PATH);
