@@ -29,7 +29,8 @@ private:
     explicit Files(std::int64_t count) : Left(count) {}
 
     std::optional<Child> Next() override {
-      return Left > 0 ? std::optional(Child{"file-" + std::to_string(10'000'000 + Left--), {}}) : std::nullopt;
+      const Status status{.Size = 0, .ModificationTime = 0};
+      return Left > 0 ? std::optional(Child{"file-" + std::to_string(10'000'000 + Left--), status}) : std::nullopt;
     }
 
     std::int64_t Left;

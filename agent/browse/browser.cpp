@@ -110,9 +110,9 @@ bool Browser::Run(const Options& options) {
     GetChildren(GetNfsProvider(),
                 paths.empty() ? GctFileItemProvider::MakeNfsRootKey() : MakeHumanPathKey(paths.front()),
                 paths.empty() ? Common::String(NativeRoot) : TextFromBytes(paths.front()), options.Paged,
-                [&line](const ItemPointer& item) {
+                [&](const ItemPointer& item) {
                   line.clear();
-                  AppendItemLine(line, *item);
+                  AppendItemLine(line, *item, Omitted.Find(item->GetKey().GetID().ToString()));
                   line += '\n';
                   PrintEndedLine(line);
                 });

@@ -6,13 +6,15 @@
 
 #include "agent/browse/addon_host.h"
 #include "agent/browse/options.h"
+#include "agent/vfs/storage_vfs.h"
 
 namespace Agent {
 
 /// The commands of nfs-browse. Where one item fails, they say so on stderr and go on with the others.
 class Browser {
 public:
-  explicit Browser(const AddonHost& addons) : Addons(addons) {}
+  /// `omissions` are those of the add-ons' file system. Neither is owned.
+  Browser(const AddonHost& addons, const Omissions& omissions) : Addons(addons), Omitted(omissions) {}
 
   /// Returns whether all went well. Throws if an add-on cannot be had.
   bool Run(const Options& options);
@@ -38,6 +40,7 @@ private:
   Gtob::Gxt::ItemProvider& GetNfsProvider() const { return Addons.GetProvider("NfsItemProvider"); }
 
   const AddonHost& Addons;
+  const Omissions& Omitted;
   bool Failed = false;
 };
 

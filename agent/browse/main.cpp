@@ -32,14 +32,15 @@ bool Browse(const Options& options) {
   if (options.Verbose) {
     SetTraceObserver(&PrintTraceRecord);
   }
-  Components components(options.LocalFolder ? MakeLocalVfs(*options.LocalFolder)
-                                            : MakeNfsVfs(options.Hosts, options.Timeout));
+  const auto omissions = std::make_shared<Omissions>();
+  Components components(options.LocalFolder ? MakeLocalVfs(*options.LocalFolder, omissions)
+                                            : MakeNfsVfs(options.Hosts, options.Timeout, omissions));
   const Plugin plugin(std::filesystem::read_symlink("/proc/self/exe").replace_filename("nfs_item_provider.so"));
   // What the plug-in throws must be caught while it is loaded.
   return Try([&] {
     AddonHost addons(components);
     plugin.LoadAddons(addons);
-    return Browser(addons).Run(options);
+    return Browser(addons, *omissions).Run(options);
   });
 }
 

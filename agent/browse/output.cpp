@@ -88,7 +88,7 @@ void AppendTime(std::string& text, std::time_t time) {
 
 std::string_view GetShortType(std::string_view type) { return type.substr(type.rfind(':') + 1); }
 
-void AppendItemLine(std::string& text, const Gtob::Gxt::Item& item) {
+void AppendItemLine(std::string& text, const Gtob::Gxt::Item& item, Omissions::Omitted omitted) {
   const auto attributes = item.GetData();
   // Both looked up in one visit of the attributes, then read as GetAttribute reads them.
   const Por::View::Property* size = nullptr;
@@ -100,9 +100,17 @@ void AppendItemLine(std::string& text, const Gtob::Gxt::Item& item) {
     });
   }
   text.append(GetShortType(item.GetKey().GetType())).append(1, '\t');
-  AppendNumber(text, size ? Por::GetDatum<unsigned long long>(size->GetValue()) : 0ULL);
+  if (omitted.Size) {
+    text += '-';
+  } else {
+    AppendNumber(text, size ? Por::GetDatum<unsigned long long>(size->GetValue()) : 0ULL);
+  }
   text += '\t';
-  AppendTime(text, time ? Por::GetDatum<long long>(time->GetValue()) : 0LL);
+  if (omitted.ModificationTime) {
+    text += '-';
+  } else {
+    AppendTime(text, time ? Por::GetDatum<long long>(time->GetValue()) : 0LL);
+  }
   text += '\t';
   AppendEscapedForDisplay(text, item.GetDisplayName());
 }

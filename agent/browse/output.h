@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "agent/runtime/tracer.h"
+#include "agent/vfs/storage_vfs.h"
 #include "core/common/error.h"
 #include "enterprise/managers/gtob/gxt/item.h"
 
@@ -17,8 +18,9 @@ std::string_view GetShortType(std::string_view type);
 /// year less 1900 is no int, stays a number; as there, the year is written as an int.
 void AppendTime(std::string& text, std::time_t time);
 
-/// Type, size, time and display name, separated by tabs, at the end of `text`.
-void AppendItemLine(std::string& text, const Gtob::Gxt::Item& item);
+/// Type, size, time and display name, separated by tabs, at the end of `text`. What the item's entry left out,
+/// and so the item holds as 0, is written "-".
+void AppendItemLine(std::string& text, const Gtob::Gxt::Item& item, Omissions::Omitted omitted);
 
 /// To stdout, with the line's end.
 void PrintLine(std::string_view line);

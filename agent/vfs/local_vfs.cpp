@@ -267,8 +267,9 @@ private:
 
 } // namespace
 
-std::shared_ptr<FileManagement::Vfs> MakeLocalVfs(std::string folder) {
-  return MakeStorageVfs([folder = std::move(folder)] { return std::make_shared<LocalStorage>(folder); });
+std::shared_ptr<FileManagement::Vfs> MakeLocalVfs(std::string folder, std::shared_ptr<Omissions> omissions) {
+  return MakeStorageVfs([folder = std::move(folder)] { return std::make_shared<LocalStorage>(folder); },
+                        std::move(omissions));
 }
 
 } // namespace Agent

@@ -13,7 +13,7 @@ namespace Agent {
 namespace {
 
 /// Hosts, and shares in their host's listing, are not asked for their status: one that is down or
-/// closed to this client must not hide the others.
+/// closed to this client must not hide the others. So they have no size and no time.
 constexpr Status Container{.IsDirectory = true};
 
 /// Without the slashes that an export's name may begin and end with.
@@ -178,10 +178,13 @@ Location LocateInExports(std::vector<std::string> elements, const std::vector<st
   return elements;
 }
 
-std::shared_ptr<FileManagement::Vfs> MakeNfsVfs(std::vector<std::string> hosts, std::chrono::milliseconds timeout) {
-  return MakeStorageVfs([hosts = std::move(hosts), timeout, silences = std::make_shared<Silences>()] {
-    return std::make_shared<NfsStorage>(hosts, timeout, silences);
-  });
+std::shared_ptr<FileManagement::Vfs> MakeNfsVfs(std::vector<std::string> hosts, std::chrono::milliseconds timeout,
+                                                std::shared_ptr<Omissions> omissions) {
+  return MakeStorageVfs(
+      [hosts = std::move(hosts), timeout, silences = std::make_shared<Silences>()] {
+        return std::make_shared<NfsStorage>(hosts, timeout, silences);
+      },
+      std::move(omissions));
 }
 
 } // namespace Agent

@@ -16,10 +16,11 @@ namespace Agent {
 /// Names are bytes, and only a share's can hold a slash.
 using Location = std::vector<std::string>;
 
+/// What a storage knows of an entry. Where it knows no size or time, the entry's properties leave them out.
 struct Status {
   bool IsDirectory = false; ///< Never true of a symbolic link.
-  std::uint64_t Size = 0;
-  std::int64_t ModificationTime = 0; ///< In seconds since 1970.
+  std::optional<std::uint64_t> Size = std::nullopt;
+  std::optional<std::int64_t> ModificationTime = std::nullopt; ///< In seconds since 1970.
 };
 
 struct Child {

@@ -27,17 +27,22 @@ Error Answer(Value& out, Produce produce) {
   }
 }
 
+/// Where the entries of a request come from.
+struct Origin {
+  std::shared_ptr<Storage> Store;
+  std::shared_ptr<Omissions> Record; ///< May be null.
+};
+
 /// What the entries of one directory share.
 struct Directory {
-  Directory(std::shared_ptr<Storage> storage, Location location)
-      : Source(std::move(storage)), Where(std::move(location)), Prefix(Where) {}
+  Directory(Origin origin, Location location) : From(std::move(origin)), Where(std::move(location)), Prefix(Where) {}
 
-  std::shared_ptr<Storage> Source;
+  Origin From;
   Location Where;
   PathPrefix Prefix;
 };
 
-std::shared_ptr<VfsEntry> OpenEntry(const std::shared_ptr<Storage>& storage, Location location);
+std::shared_ptr<VfsEntry> OpenEntry(const Origin& origin, Location location);
 
 /// A child of its directory. The root is the one without a name.
 class Entry final : public VfsEntry {
@@ -65,15 +70,28 @@ public:
   }
 
   Error GetProperties(VfsPropertyMap& properties) const override {
-    properties.insert_or_assign("ModificationTime", Self.Status.ModificationTime);
-    properties.insert_or_assign("Size", Self.Status.Size);
+    const Status& status = Self.Status;
+    if (status.ModificationTime) {
+      properties.insert_or_assign("ModificationTime", *status.ModificationTime);
+    }
+    if (status.Size) {
+      properties.insert_or_assign("Size", *status.Size);
+    }
+    const Omissions::Omitted omitted{.Size = !status.Size, .ModificationTime = !status.ModificationTime};
+    if (Parent->From.Record && (omitted.Size || omitted.ModificationTime)) {
+      String path;
+      if (const Error failure = GetPath(path); failure.Failed()) {
+        return failure;
+      }
+      Parent->From.Record->Note(path, omitted);
+    }
     return Common::Success;
   }
 
   Error Enumerate(std::unique_ptr<VfsEntryEnumerator>& children) const override;
 
   Error GetParent(std::shared_ptr<VfsEntry>& parent) const override {
-    return Answer(parent, [&] { return IsRoot() ? nullptr : OpenEntry(Parent->Source, Parent->Where); });
+    return Answer(parent, [&] { return IsRoot() ? nullptr : OpenEntry(Parent->From, Parent->Where); });
   }
 
 private:
@@ -86,7 +104,7 @@ private:
 class Enumerator final : public VfsEntryEnumerator {
 public:
   explicit Enumerator(std::shared_ptr<const Directory> directory)
-      : Listed(std::move(directory)), Children(Listed->Source->List(Listed->Where)) {}
+      : Listed(std::move(directory)), Children(Listed->From.Store->List(Listed->Where)) {}
 
   bool MoveNext() override {
     std::optional<Child> child = Children->Next();
@@ -108,25 +126,25 @@ Error Entry::Enumerate(std::unique_ptr<VfsEntryEnumerator>& children) const {
     if (!IsRoot()) {
       location.push_back(Self.Name);
     }
-    return std::make_unique<Enumerator>(std::make_shared<Directory>(Parent->Source, std::move(location)));
+    return std::make_unique<Enumerator>(std::make_shared<Directory>(Parent->From, std::move(location)));
   });
 }
 
-std::shared_ptr<VfsEntry> OpenEntry(const std::shared_ptr<Storage>& storage, Location location) {
-  Child self{{}, storage->GetStatus(location)};
+std::shared_ptr<VfsEntry> OpenEntry(const Origin& origin, Location location) {
+  Child self{{}, origin.Store->GetStatus(location)};
   if (!location.empty()) {
     self.Name = std::move(location.back());
     location.pop_back();
   }
-  return std::make_shared<Entry>(std::make_shared<Directory>(storage, std::move(location)), std::move(self));
+  return std::make_shared<Entry>(std::make_shared<Directory>(origin, std::move(location)), std::move(self));
 }
 
 class FileSystem final : public VfsFileSystem {
 public:
-  explicit FileSystem(std::shared_ptr<Storage> storage) : Source(std::move(storage)) {}
+  explicit FileSystem(Origin origin) : From(std::move(origin)) {}
 
   Error Open(const String& path, std::shared_ptr<VfsEntry>& entry) override {
-    return Answer(entry, [&] { return OpenEntry(Source, Source->Locate(SplitPath(path))); });
+    return Answer(entry, [&] { return OpenEntry(From, From.Store->Locate(SplitPath(path))); });
   }
 
   Error DecorateError(const Common::ErrorSite* site, const Error& error, const String& humanPath) override {
@@ -139,44 +157,59 @@ public:
   void Reserved4() override {}
 
 private:
-  const std::shared_ptr<Storage> Source;
+  const Origin From;
 };
 
 class Connection final : public VfsConnection {
 public:
-  explicit Connection(std::shared_ptr<Storage> storage) : Source(std::move(storage)) {}
+  explicit Connection(Origin origin) : From(std::move(origin)) {}
 
   Error OpenFileSystem(std::shared_ptr<VfsFileSystem>& fileSystem) override {
-    return Answer(fileSystem, [&] { return std::make_shared<FileSystem>(Source); });
+    return Answer(fileSystem, [&] { return std::make_shared<FileSystem>(From); });
   }
 
   bool Accepts(const String& path) const override { return IsNfsPath(path); }
   void Reserved3() override {}
 
 private:
-  const std::shared_ptr<Storage> Source;
+  const Origin From;
 };
 
 class StorageVfs final : public Vfs {
 public:
-  explicit StorageVfs(StorageMaker makeStorage) : MakeStorage(std::move(makeStorage)) {}
+  StorageVfs(StorageMaker makeStorage, std::shared_ptr<Omissions> omissions)
+      : MakeStorage(std::move(makeStorage)), Record(std::move(omissions)) {}
 
   /// Neither storage has a login: the process's own user counts.
   Error Connect(const std::shared_ptr<Addon::CredentialsProvider>&,
                 std::shared_ptr<VfsConnection>& connection) override {
-    return Answer(connection, [&] { return std::make_shared<Connection>(MakeStorage()); });
+    return Answer(connection, [&] { return std::make_shared<Connection>(Origin{MakeStorage(), Record}); });
   }
 
   std::uint32_t GetKind() const override { return VfsKind::Fallback; }
 
 private:
   const StorageMaker MakeStorage;
+  const std::shared_ptr<Omissions> Record;
 };
 
 } // namespace
 
-std::shared_ptr<Vfs> MakeStorageVfs(StorageMaker makeStorage) {
-  return std::make_shared<StorageVfs>(std::move(makeStorage));
+Omissions::Omitted Omissions::Find(const Common::String& path) const {
+  const std::lock_guard lock(Guard);
+  const auto found = Paths.find(path);
+  return found == Paths.end() ? Omitted() : found->second;
+}
+
+void Omissions::Note(const Common::String& path, Omitted omitted) {
+  const std::lock_guard lock(Guard);
+  Omitted& noted = Paths[path];
+  noted.Size = noted.Size || omitted.Size;
+  noted.ModificationTime = noted.ModificationTime || omitted.ModificationTime;
+}
+
+std::shared_ptr<Vfs> MakeStorageVfs(StorageMaker makeStorage, std::shared_ptr<Omissions> omissions) {
+  return std::make_shared<StorageVfs>(std::move(makeStorage), std::move(omissions));
 }
 
 } // namespace Agent

@@ -67,7 +67,7 @@ bool HasControlCharacter(const std::string& text) {
 
 TEST(Command, NamesWhatItCannotTakeAndExitsWithItsCode) {
   namespace fs = std::filesystem;
-  const std::string host = "host\t0\t1970-01-01T00:00:00Z\t";
+  const std::string host = "host\t-\t-\t";
   // A local folder of hosts, whose names may hold what a host name may not.
   const SharedDirectory dir;
   const fs::path folder = dir.Folder.parent_path().parent_path().parent_path();

@@ -35,6 +35,10 @@ TEST_F(Server, HostMayBeNamedAndShareListsItsDirectories) {
   EXPECT_THAT(Dir.Browse({"ls", Dir.SharePath}).Lines, testing::Contains(testing::EndsWith(Dir.Folder.filename())));
 }
 
+TEST_F(Server, ListsAnExportWithoutTheSizeAndTimeThatItsHostDoesNotGive) {
+  EXPECT_THAT(Dir.Browse({"ls", "nfs://" + Dir.Host}).Lines, testing::Contains("share\t-\t-\t" + Dir.ShareName));
+}
+
 TEST_F(Server, RefusedMountHintsAtPrivilegedPorts) {
   const std::string path = "nfs://127.0.0.1" + std::string(std::getenv("NFS_TEST_SECURE_EXPORT"));
   const ProgramResult result = RunProgram({"setpriv", "--bounding-set", "-net_bind_service", BROWSE_PATH, "ls", path});
