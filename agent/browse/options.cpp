@@ -40,8 +40,8 @@ void CheckHostsOfPaths(const Options& options) {
   for (const std::string& path : options.Paths) {
     const std::size_t start = RootPath.size();
     const std::string host = path.substr(start, path.find('/', start) - start);
-    const bool refused = path != RootPath && (host.empty() || !options.LocalFolder);
-    if (const std::string refusal = refused ? CheckHost(host) : ""; !refusal.empty()) {
+    const bool checked = path != RootPath && (host.empty() || !options.LocalFolder);
+    if (const std::string refusal = checked ? CheckHost(host) : ""; !refusal.empty()) {
       throw CLI::ValidationError("PATH", refusal);
     }
   }
@@ -126,8 +126,9 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
     return app.exit(error) == 0 ? 0 : UsageExitCode;
   }
   DropRepeated(options.Hosts);
-  if (options.Chosen == List && options.Paths == std::vector<std::string>{std::string(RootPath)}) {
-    options.Paths.clear();
+  // The root's children are what ls lists without a PATH.
+  if (options.Chosen == List) {
+    std::erase(options.Paths, RootPath);
   }
   options.Timeout = std::chrono::round<std::chrono::milliseconds>(std::chrono::duration<double>(seconds));
   return options;

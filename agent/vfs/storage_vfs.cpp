@@ -80,7 +80,7 @@ public:
     const Omissions::Omitted omitted{.Size = !status.Size, .ModificationTime = !status.ModificationTime};
     if (Parent->From.Record && (omitted.Size || omitted.ModificationTime)) {
       String path;
-      if (const Error failure = GetPath(path); failure.Failed()) {
+      if (Error failure = GetPath(path); failure.Failed()) {
         return failure;
       }
       Parent->From.Record->Note(path, omitted);
