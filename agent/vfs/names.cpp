@@ -10,9 +10,13 @@ constexpr char16_t StrayByteBase = 0xDC00;
 /// A character is one unit, or a pair of surrogates.
 using Character = std::u16string_view;
 
-/// The characters that show as blank space, each one unit.
-constexpr std::u16string_view Blanks =
-    u"\u0020\u00A0\u1680\u2000\u2001\u2002\u2003\u2004\u2005\u2006\u2007\u2008\u2009\u200A\u202F\u205F\u3000";
+/// The characters that show as blank space: the space, and the others, which lie above U+009F.
+constexpr std::u16string_view WideBlanks =
+    u"\u00A0\u1680\u2000\u2001\u2002\u2003\u2004\u2005\u2006\u2007\u2008\u2009\u200A\u202F\u205F\u3000";
+
+bool IsBlank(char16_t unit) {
+  return unit == u' ' || (unit > 0x9F && WideBlanks.find(unit) != std::u16string_view::npos);
+}
 
 /// Shown as it is.
 bool IsPlain(char16_t unit) { return unit >= 0x20 && unit < 0x7F && unit != u'\\'; }
@@ -103,9 +107,14 @@ std::string EscapeForDisplay(std::u16string_view text, EdgeBlanks edgeBlanks) {
 void AppendEscapedForDisplay(std::string& out, std::u16string_view text, EdgeBlanks edgeBlanks) {
   std::u16string_view trailing;
   if (edgeBlanks == EdgeBlanks::Escaped) {
-    // A text of blanks alone is all trailing.
-    const std::size_t middleEnd = text.find_last_not_of(Blanks) + 1;
-    const std::size_t middle = middleEnd == 0 ? 0 : text.find_first_not_of(Blanks);
+    std::size_t middle = 0;
+    std::size_t middleEnd = text.size();
+    while (middle < middleEnd && IsBlank(text[middle])) {
+      ++middle;
+    }
+    while (middleEnd > middle && IsBlank(text[middleEnd - 1])) {
+      --middleEnd;
+    }
     ForEachCharacter(text.substr(0, middle), [&](Character blank) { AppendEscaped(out, blank); });
     trailing = text.substr(middleEnd);
     text = text.substr(middle, middleEnd - middle);
