@@ -108,11 +108,10 @@ bool Browser::Run(const Options& options) {
     }
     std::string line; // kept, so that its room is made once
     GetChildren(GetNfsProvider(),
-                paths.empty() ? GctFileItemProvider::MakeNfsRootKey() : MakeHumanPathKey(paths.front()),
-                paths.empty() ? Common::String(NativeRoot) : TextFromBytes(paths.front()), options.Paged,
+                paths.empty() ? GctFileItemProvider::MakeNfsRootKey() : MakeHumanPathKey(paths.front()), options.Paged,
                 [&](const ItemPointer& item) {
                   line.clear();
-                  AppendItemLine(line, *item, Omitted.Find(item->GetKey().GetID().ToString()));
+                  AppendItemLine(line, *item, Omitted);
                   line += '\n';
                   PrintEndedLine(line);
                 });
@@ -141,31 +140,27 @@ void Browser::PrintTree(ItemProvider& provider, const ItemKey& top) {
   struct Node {
     Common::String Name;
     ItemKey Key;
-    Common::String Where; ///< Its native path, or its name if it has none.
     std::size_t Depth;
   };
   // The next to print is the last. Not a recursion, since the server decides how deep the tree is.
   std::vector<Node> pending;
-  const auto addChildren = [&](ItemProvider& source, const ItemKey& parent, const Common::String& where,
-                               std::size_t depth) {
+  const auto addChildren = [&](ItemProvider& source, const ItemKey& parent, std::size_t depth) {
     const std::ptrdiff_t first = std::ssize(pending);
-    GetChildren(source, parent, where, false, [&](const ItemPointer& item) {
-      Common::String nativePath = GetAttribute<Common::String>(item->GetData().get(), "NativePath");
-      pending.push_back({item->GetDisplayName(), item->GetKey(),
-                         nativePath.empty() ? item->GetDisplayName() : std::move(nativePath), depth});
+    GetChildren(source, parent, false, [&](const ItemPointer& item) {
+      pending.push_back({item->GetDisplayName(), item->GetKey(), depth});
     });
     std::ranges::sort(pending.begin() + first, pending.end(), std::greater(), &Node::Name);
   };
 
-  addChildren(provider, top, top.GetID().ToString(), 0);
+  addChildren(provider, top, 0);
   while (!pending.empty()) {
-    const auto [name, key, where, depth] = std::move(pending.back());
+    const auto [name, key, depth] = std::move(pending.back());
     pending.pop_back();
     // Blanks around the name would shift it in the tree.
     PrintLine(std::string(2 * depth, ' ') + EscapeForDisplay(name, EdgeBlanks::Escaped) + " (" +
               std::string(GetShortType(key.GetType())) + ")");
     if (key.GetType() != NfsItemType::File) {
-      addChildren(GetNfsProvider(), key, where, depth + 1);
+      addChildren(GetNfsProvider(), key, depth + 1);
     }
   }
 }
@@ -223,8 +218,7 @@ Browser::ItemPointer Browser::GetItem(const std::string& path) {
   return found;
 }
 
-void Browser::GetChildren(ItemProvider& provider, const ItemKey& parent, const Common::String& where, bool paged,
-                          const Receive& receive) {
+void Browser::GetChildren(ItemProvider& provider, const ItemKey& parent, bool paged, const Receive& receive) {
   Consumer consumer(*this, receive);
   std::unique_ptr<ItemUpdateSubscription> pages;
   Common::Error result = Await([&](ActionHandler& handler) {
@@ -237,8 +231,8 @@ void Browser::GetChildren(ItemProvider& provider, const ItemKey& parent, const C
   }
   Report(result);
   if (consumer.Count == ChildrenLimit) {
-    PrintNotice("The limit of " + std::to_string(ChildrenLimit) + " items was reached in '" + EscapeForDisplay(where) +
-                "'; there may be more");
+    PrintNotice("The limit of " + std::to_string(ChildrenLimit) + " items was reached in '" +
+                EscapeForDisplay(TextFromBytes(GetNativePath(parent.GetID().ToString()))) + "'; there may be more");
   }
 }
 

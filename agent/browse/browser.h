@@ -25,16 +25,14 @@ private:
   class Consumer;
 
   void PrintAddons() const;
-  /// The top is named by its key.
   void PrintTree(Gtob::Gxt::ItemProvider& provider, const Gtob::Gxt::ItemKey& top);
   void Show(const std::string& path);
   void Select(const std::vector<std::string>& paths);
 
   /// Empty after a failure.
   ItemPointer GetItem(const std::string& path);
-  /// `where` names the parent where the limit of children is reached.
-  void GetChildren(Gtob::Gxt::ItemProvider& provider, const Gtob::Gxt::ItemKey& parent, const Common::String& where,
-                   bool paged, const Receive& receive);
+  void GetChildren(Gtob::Gxt::ItemProvider& provider, const Gtob::Gxt::ItemKey& parent, bool paged,
+                   const Receive& receive);
   void Report(const Common::Error& result);
 
   Gtob::Gxt::ItemProvider& GetNfsProvider() const { return Addons.GetProvider("NfsItemProvider"); }

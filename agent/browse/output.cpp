@@ -88,7 +88,7 @@ void AppendTime(std::string& text, std::time_t time) {
 
 std::string_view GetShortType(std::string_view type) { return type.substr(type.rfind(':') + 1); }
 
-void AppendItemLine(std::string& text, const Gtob::Gxt::Item& item, Omissions::Omitted omitted) {
+void AppendItemLine(std::string& text, const Gtob::Gxt::Item& item, const Omissions& omissions) {
   const auto attributes = item.GetData();
   // Both looked up in one visit of the attributes, then read as GetAttribute reads them.
   const Por::View::Property* size = nullptr;
@@ -99,17 +99,23 @@ void AppendItemLine(std::string& text, const Gtob::Gxt::Item& item, Omissions::O
       time = Por::FindProperty(composite, "ModificationTime");
     });
   }
-  text.append(GetShortType(item.GetKey().GetType())).append(1, '\t');
+  const auto sizeValue = size ? Por::GetDatum<unsigned long long>(size->GetValue()) : 0ULL;
+  const auto timeValue = time ? Por::GetDatum<long long>(time->GetValue()) : 0LL;
+  const Gtob::Gxt::ItemKey key = item.GetKey();
+  // What an entry left out, its item holds as 0.
+  const Omissions::Omitted omitted =
+      sizeValue == 0 || timeValue == 0 ? omissions.Find(key.GetID().ToString()) : Omissions::Omitted();
+  text.append(GetShortType(key.GetType())).append(1, '\t');
   if (omitted.Size) {
     text += '-';
   } else {
-    AppendNumber(text, size ? Por::GetDatum<unsigned long long>(size->GetValue()) : 0ULL);
+    AppendNumber(text, sizeValue);
   }
   text += '\t';
   if (omitted.ModificationTime) {
     text += '-';
   } else {
-    AppendTime(text, time ? Por::GetDatum<long long>(time->GetValue()) : 0LL);
+    AppendTime(text, timeValue);
   }
   text += '\t';
   AppendEscapedForDisplay(text, item.GetDisplayName());

@@ -18,9 +18,9 @@ std::string_view GetShortType(std::string_view type);
 /// year less 1900 is no int, stays a number; as there, the year is written as an int.
 void AppendTime(std::string& text, std::time_t time);
 
-/// Type, size, time and display name, separated by tabs, at the end of `text`. What the item's entry left out,
-/// and so the item holds as 0, is written "-".
-void AppendItemLine(std::string& text, const Gtob::Gxt::Item& item, Omissions::Omitted omitted);
+/// Type, size, time and display name, separated by tabs, at the end of `text`. A size or time that the item's
+/// entry left out, by `omissions`, is written "-".
+void AppendItemLine(std::string& text, const Gtob::Gxt::Item& item, const Omissions& omissions);
 
 /// To stdout, with the line's end.
 void PrintLine(std::string_view line);

@@ -24,13 +24,16 @@ bool IsNfsPath(std::u16string_view path) {
   return path == VfsRoot || path.starts_with(VfsPrefix) || path.starts_with(NativeRoot);
 }
 
-std::vector<std::string> SplitPath(std::u16string_view path) {
+std::string GetNativePath(std::u16string_view path) {
   if (path == VfsRoot) {
-    return {};
+    return std::string(NativePrefix);
   }
-  const std::string native = path.starts_with(VfsPrefix)
-                                 ? Common::DecodeSymbols(BytesFromText(path.substr(VfsPrefix.size())))
-                                 : BytesFromText(path);
+  return path.starts_with(VfsPrefix) ? Common::DecodeSymbols(BytesFromText(path.substr(VfsPrefix.size())))
+                                     : BytesFromText(path);
+}
+
+std::vector<std::string> SplitPath(std::u16string_view path) {
+  const std::string native = GetNativePath(path);
   if (!native.starts_with(NativePrefix)) {
     throw MakeVfsError(VfsCode::BadPath, "The path does not have the form nfs://HOST/SHARE/...");
   }

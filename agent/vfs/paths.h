@@ -17,6 +17,10 @@ inline constexpr std::u16string_view VfsRoot = u"pelk:/nfs";
 /// Whether `path` has one of the two forms.
 bool IsNfsPath(std::u16string_view path);
 
+/// The native path that a path of either form stands for, as bytes. Throws a Common::Error if a VFS path's
+/// percent-encoding is broken.
+std::string GetNativePath(std::u16string_view path);
+
 /// The elements of a path of either form, none for the root. Empty elements are dropped, except one
 /// that directly follows the host: nfs://HOST/ is how an export named "/" is written.
 /// Throws a Common::Error for any other form, an element "." or "..", or a NUL.
