@@ -13,7 +13,7 @@ namespace Agent {
 /// What the entries of a file system left out of their properties since their storage did not know it. An item
 /// holds 0 for a size or a time that its entry left out, as it does for a true 0; this tells the two apart. The
 /// requests of one file system share it, on any thread. It keeps the path of each entry that left anything out,
-/// which on NFS are the root, the hosts and the exports.
+/// which on NFS are the root, the hosts, and the exports that their hosts list.
 class Omissions {
 public:
   struct Omitted {
