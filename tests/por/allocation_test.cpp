@@ -60,6 +60,9 @@ TEST(Allocation, FailureLeavesTheTreeAsItWas) {
   // The old unit lies elsewhere than the walk puts the new one.
   EXPECT_THAT(Sweep("{a={b=1}}", [&](MutableUnit& root) { root[".a^b"].SetUnit(owned); }),
               ElementsAre("{a={b=1}}", "{a={} a^b=" + text + "}"));
+  // The copy replaces the composite that holds the old unit.
+  EXPECT_THAT(Sweep("{.={.=1}}", [&](MutableUnit& root) { root["...&d;"].SetUnit(owned); }),
+              ElementsAre("{.={.=1}}", "{.=" + text + "}"));
   EXPECT_THAT(Sweep("[1]", [&](MutableUnit& root) { GetValue<ArrayTag>(*root.GetUnit()).PushFront(rich); }),
               ElementsAre("[1]", "[" + text + " 1]"));
   EXPECT_THAT(Sweep("1",

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <type_traits>
+#include <vector>
 
 #include "core/common/message_template.h"
 #include "enterprise/common/por/array_access.h"
@@ -72,19 +73,32 @@ PropertyLocation LocateProperty(Construction::Unit& root, Common::String path) {
   return {parent, std::move(name)};
 }
 
-/// Where the unit that `path` reads is held, with the path cut as the readers cut it, which RemoveUnitAtPath
-/// does not always do. There is no parent if the path reads nothing, or the root. Throws
-/// Code::TypeMismatch for an element of an array, which cannot be removed.
-PropertyLocation LocateReadProperty(Construction::Unit& root, std::u16string_view path) {
-  PropertyLocation location;
-  const auto onStep = [&](Construction::Unit& parent, const NameKey& name) { location = {&parent, name}; };
-  if (!ResolvePathElements(path, &root, onStep) || !location.Parent) {
+/// The property that a path reads, as the readers cut the path, which RemoveUnitAtPath does not always do.
+struct ReadProperty {
+  PropertyLocation Location; ///< No parent if the path reads nothing, or the root.
+  /// The units that the path passes through, from the root down to the value of the property.
+  std::vector<const Construction::Unit*> Units;
+
+  /// Whether `unit` is the value of the property or holds it.
+  bool IsHeldBy(const Construction::Unit& unit) const { return std::ranges::find(Units, &unit) != Units.end(); }
+};
+
+/// Throws Code::TypeMismatch for an element of an array, which cannot be removed.
+ReadProperty LocateReadProperty(Construction::Unit& root, std::u16string_view path) {
+  ReadProperty read;
+  const auto onStep = [&](Construction::Unit& parent, const NameKey& name) {
+    read.Location = {&parent, name};
+    read.Units.push_back(&parent);
+  };
+  const Construction::Unit* unit = ResolvePathElements(path, &root, onStep);
+  if (!unit || !read.Location.Parent) {
     return {};
   }
-  if (!IsCompositeUnit(*location.Parent)) {
-    throw MakeTypeMismatchError(ValueType::Composite, GetValueTypeIndex(*location.Parent));
+  if (!IsCompositeUnit(*read.Location.Parent)) {
+    throw MakeTypeMismatchError(ValueType::Composite, GetValueTypeIndex(*read.Location.Parent));
   }
-  return location;
+  read.Units.push_back(unit);
+  return read;
 }
 
 /// Follows a path as far as the tree has it, and builds the rest as a branch apart. Only Put changes the
@@ -101,20 +115,26 @@ public:
     Pending = name;
   }
 
-  /// Places a copy of `unit`, then deletes `old`, the property that the path read, unless the copy took
-  /// its place. Once the copy is placed, only deleting is left, which allocates nothing: a failure leaves
-  /// the tree as it was.
+  /// Places a copy of `unit`, then deletes `old`, the property that the path read, unless it went with the
+  /// property that the copy replaced. Once the copy is in the tree, only deleting is left, which allocates
+  /// nothing: a failure leaves the tree as it was.
   ///
-  /// Where the readers cut the path otherwise than the walk, the first element that they cut differently
-  /// has another name in each, under the same composite. So the two properties lie apart, and placing the
-  /// copy, which may replace a property, leaves `old` where it was.
-  void Put(const View::Unit& unit, const PropertyLocation& old) {
+  /// Where the readers cut the path otherwise than the walk, the copy's place may hold `old`: the readers
+  /// take the dots behind a separator as the start of a name, which the walk cuts into empty elements and
+  /// skips, so ...&d; reads the property . of the property . but puts the property . itself. The copy's
+  /// place never lies inside `old`, though: the readers and the walk make their names and separators of
+  /// the same characters, and every dot separates for the walk. So were the readers' names the first of
+  /// the walk's, the walk's further names could hold only carets that the readers took as separators, and
+  /// one of the readers' names would end at a caret that the walk's name of the same place goes on past.
+  void Put(const View::Unit& unit, const ReadProperty& old) {
+    Construction::Property* replaced = FindUnitProperty(*Current, Pending);
+    const bool oldStays = !replaced || !old.IsHeldBy(replaced->GetValue());
     AddProperty(*Current, Pending, unit, Factory);
     if (Branch) {
       AddProperty(*BranchParent, std::move(Branch));
     }
-    if (old.Parent && (old.Parent != Current || old.Name != Pending)) {
-      DeletePropertyByName(*old.Parent, old.Name);
+    if (old.Location.Parent && oldStays) {
+      DeletePropertyByName(*old.Location.Parent, old.Location.Name);
     }
   }
 
@@ -204,7 +224,7 @@ std::shared_ptr<Construction::Unit> PutUnitInLocation(std::shared_ptr<Constructi
     return CopyUnit(unit, factory);
   }
   // Refuses a unit that cannot be removed. It stays until the walk and the copy have got through.
-  const PropertyLocation old = root ? LocateReadProperty(*root, path) : PropertyLocation{};
+  const ReadProperty old = root ? LocateReadProperty(*root, path) : ReadProperty{};
   if (!root) {
     root = factory.CreateComposite();
   }
