@@ -1,8 +1,11 @@
+#include <vector>
+
 #include <gmock/gmock.h>
 
 #include "enterprise/common/por/mutable_unit.h"
 #include "enterprise/common/por/path_utils.h"
 #include "enterprise/common/por/trait_paths.h"
+#include "enterprise/common/por/utils.h"
 #include "enterprise/common/por/view_unit_factory.h"
 #include "tests/por/unit_text.h"
 
@@ -136,6 +139,67 @@ TEST(Path, PutStoresACopyOrLeavesTheTreeAsItWas) {
     }
   }
   EXPECT_EQ(Failure([] { PutUnitInLocation(Parse("1"), *Parse("2"), u".a", Factory()); }), TypeMismatch);
+}
+
+/// Walks the path as a put does, but building the missing composites in the tree, and places a copy of
+/// `unit` where the walk ends. Returns the copy, or null where the walk fails.
+const View::Unit* PlaceWalking(Construction::Unit& root, const View::Unit& unit, const Common::String& path) {
+  struct Walker final : PathWalker {
+    explicit Walker(Construction::Unit& root) : Current(&root) {}
+    void OnProperty(const NameKey& name) override {
+      if (Current && !Pending.IsEmpty()) {
+        if (!HasProperty(*Current, Pending)) {
+          AddProperty(*Current, Pending, Factory().CreateComposite(), Factory());
+        }
+        Current = &GetProperty(*Current, Pending).GetValue();
+        Current = IsCompositeUnit(*Current) ? Current : nullptr;
+      }
+      Pending = name;
+    }
+    Construction::Unit* Current;
+    NameKey Pending;
+  } walker(root);
+  if (Thrown([&] { WalkPath(path, walker); }).Failed() || !walker.Current) {
+    return nullptr;
+  }
+  AddProperty(*walker.Current, walker.Pending, unit, Factory());
+  return &GetProperty(*walker.Current, walker.Pending).GetValue();
+}
+
+TEST(Path, PutEndsAsRemovingFirstDoes) {
+  // Nested names that paths of these pieces read, and units on the way that are not composites.
+  static constexpr char Tree[] = "{.={.={.=1 a=2} a=3 ^={}} a={.={a=4} a^=5}}";
+  const char16_t* const pieces[] = {u".", u"a", u"^", u"&d;"};
+  // A dot and up to five pieces, shorter paths first, each followed in turn by the paths one piece longer.
+  std::vector<Common::String> paths{u"."};
+  for (std::size_t shorter = 0; paths.size() < 1 + 4 + 16 + 64 + 256 + 1024; ++shorter) {
+    for (const char16_t* piece : pieces) {
+      paths.push_back(paths[shorter] + piece);
+    }
+  }
+  const auto unit = Parse("9");
+  const std::string tree = Show(*Parse(Tree));
+  for (const Common::String& path : paths) {
+    SCOPED_TRACE(Utf8FromString(path));
+    // Removing first cuts the path from its end: there it may fail where the put does not, or leave a
+    // unit that the path reads, which the put never does.
+    const SharedUnit reference = Parse(Tree);
+    if (Thrown([&] { RemoveUnitAtPath(*reference, path); }).Failed()) {
+      continue;
+    }
+    const View::Unit* placed = PlaceWalking(*reference, *unit, path);
+    if (const View::Unit* read = placed ? FindUnitAtPath(path, reference.get()) : nullptr; read && read != placed) {
+      continue;
+    }
+    const SharedUnit root = Parse(Tree);
+    const std::string put = Outcome([&] { return Show(*PutUnitInLocation(root, *unit, path, Factory())); });
+    if (placed) {
+      EXPECT_EQ(put, Show(*reference));
+    } else {
+      EXPECT_THAT(put, testing::StartsWith("fa0001 path_utils:"));
+      EXPECT_EQ(Show(*root), tree);
+    }
+  }
 }
 
 TEST(Path, PutTakesAUnitFromTheTreeItself) {
