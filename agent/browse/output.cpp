@@ -103,8 +103,9 @@ void AppendItemLine(std::string& text, const Gtob::Gxt::Item& item, const Omissi
   const auto timeValue = time ? Por::GetDatum<long long>(time->GetValue()) : 0LL;
   const Gtob::Gxt::ItemKey key = item.GetKey();
   // What an entry left out, its item holds as 0.
-  const Omissions::Omitted omitted =
-      sizeValue == 0 || timeValue == 0 ? omissions.Find(key.GetID().ToString()) : Omissions::Omitted();
+  const Omissions::Omitted omitted = (sizeValue == 0 || timeValue == 0) && !omissions.IsEmpty()
+                                         ? omissions.Find(key.GetID().ToString())
+                                         : Omissions::Omitted();
   text.append(GetShortType(key.GetType())).append(1, '\t');
   if (omitted.Size) {
     text += '-';

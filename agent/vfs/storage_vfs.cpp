@@ -206,6 +206,7 @@ void Omissions::Note(const Common::String& path, Omitted omitted) {
   Omitted& noted = Paths[path];
   noted.Size = noted.Size || omitted.Size;
   noted.ModificationTime = noted.ModificationTime || omitted.ModificationTime;
+  Noted.store(true, std::memory_order_release);
 }
 
 std::shared_ptr<Vfs> MakeStorageVfs(StorageMaker makeStorage, std::shared_ptr<Omissions> omissions) {

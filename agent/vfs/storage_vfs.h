@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -21,6 +22,8 @@ public:
     bool ModificationTime = false;
   };
 
+  /// Whether no entry has left anything out so far, as none does in a local folder. Cheaper than Find.
+  bool IsEmpty() const { return !Noted.load(std::memory_order_acquire); }
   /// What the entries with the VFS path `path` left out, once asked for their properties; nothing for others.
   Omitted Find(const Common::String& path) const;
   /// Adds to what the entries with the VFS path `path` left out.
@@ -29,6 +32,7 @@ public:
 private:
   mutable std::mutex Guard;
   std::map<Common::String, Omitted> Paths;
+  std::atomic<bool> Noted = false; ///< Paths is not empty.
 };
 
 /// A virtual file system over a kind of storage. `makeStorage` is called for each request, on any thread.
