@@ -211,6 +211,69 @@ TEST_F(Synchronization, BusyPassAfterTheTickOfItsLoopDoesNotHoldUpTheNextOne) {
   EXPECT_EQ(passes.use_count(), 1);
 }
 
+TEST_F(Synchronization, DrainThatEndsTheTickWaitOfABusyLoopStrandsNoPass) {
+  // How long a pass waits for the next; only a run that fails waits that long.
+  constexpr std::uint32_t Bound = 20'000;
+  // Whether the next pass is asked before the agent drains the service from a thread of its own, or by a later
+  // pass of the loop.
+  for (const bool askedBefore : {true, false}) {
+    SCOPED_TRACE(askedBefore ? "asked before the drain" : "asked by a later pass");
+    Common::Event lastRan(true, false);
+    const auto passes = std::make_shared<Passes>();
+    // The first pass arms the loop's metronome with its request, which the drain then ends.
+    passes->First = [&] {
+      passes->Schedule();
+      std::jthread(Agent::DrainAsyncService).join();
+      if (askedBefore) {
+        EXPECT_TRUE(lastRan.Wait(Bound));
+      }
+    };
+    passes->Later = [&] {
+      if (!askedBefore && passes->Count == 2) {
+        passes->Schedule();
+        EXPECT_TRUE(lastRan.Wait(Bound));
+      } else {
+        lastRan.Set();
+      }
+    };
+    passes->Schedule();
+    Agent::DrainAsyncService();
+    EXPECT_EQ(passes->Count, askedBefore ? 2 : 3);
+    EXPECT_EQ(passes->Nested, 0);
+    EXPECT_EQ(passes.use_count(), 1);
+  }
+}
+
+TEST_F(Synchronization, HandOverThatTheServiceRefusesAtATickDoesNotHoldTheCaller) {
+  // How long a pass on another thread waits for the caller to get its loop back; only a run that fails waits so.
+  constexpr std::uint32_t Bound = 20'000;
+  const pthread_t caller = pthread_self();
+  Common::Event callerBack(true, false);
+  const auto passes = std::make_shared<Passes>();
+  passes->First = [&] {
+    passes->Schedule();
+    Metronome& metronome = *GetService()->GetMetronomeProvider()->GetMetronome(60);
+    // The service refuses the hand-over that the loop's tick asks for.
+    Agent::WithholdAsyncService(true);
+    // A wait of the same period that begins later ends after the tick of the loop.
+    RecordingHandler tick;
+    const std::shared_ptr<Job> wait = metronome.WaitTick(tick);
+    EXPECT_EQ(tick.Wait(), Success);
+  };
+  passes->Later = [&] {
+    if (!pthread_equal(pthread_self(), caller)) {
+      EXPECT_TRUE(callerBack.Wait(Bound));
+    }
+  };
+  passes->Schedule();
+  callerBack.Set();
+  Agent::WithholdAsyncService(false);
+  Agent::DrainAsyncService();
+  EXPECT_EQ(passes->Count, 2);
+  EXPECT_EQ(passes->Nested, 0);
+  EXPECT_EQ(passes.use_count(), 1);
+}
+
 TEST_F(Synchronization, SuspendedLoopStaysOnItsThread) {
   // The loop's callback inherits the suspension of the thread's chain.
   std::string log;

@@ -46,30 +46,38 @@ void MetronomeListener::Stop() {
   done.Wait();
 }
 
-bool MetronomeListener::HasTicked() const {
+bool MetronomeListener::HasEnded() const {
   const Common::ScopedLock lock(StateLock);
-  return Ticked;
+  return Ended;
 }
 
 void MetronomeListener::Completed(const Common::Error& result) {
   const bool ticked = result.Succeeded();
+  bool stopped = false;
+  {
+    const Common::ScopedLock lock(StateLock);
+    stopped = Stopper != nullptr;
+  }
+  const bool ended = ticked || !stopped;
   try {
     if (ticked) {
       OnTick();
+    } else if (!stopped) {
+      OnLapsed();
     }
   } catch (...) {
-    MarkDone(ticked);
+    MarkDone(ended);
     throw;
   }
-  MarkDone(ticked);
+  MarkDone(ended);
 }
 
-void MetronomeListener::MarkDone(bool ticked) noexcept {
+void MetronomeListener::MarkDone(bool ended) noexcept {
   Common::Event* stopper = nullptr;
   {
     const Common::ScopedLock lock(StateLock);
     CurrentState = State::Done;
-    Ticked = ticked;
+    Ended = ended;
     stopper = std::exchange(Stopper, nullptr);
   }
   if (stopper) {

@@ -28,26 +28,29 @@ public:
   /// The tick may come before this returns. A second call reports an assertion and returns false.
   bool Start(Metronome& metronome);
 
-  /// Cancels the wait, and blocks until OnTick has run or never will.
+  /// Cancels the wait, and blocks until OnTick or OnLapsed has run or never will.
   void Stop();
 
-  /// Whether the tick has come and OnTick has run. Any thread.
-  bool HasTicked() const;
+  /// Whether the wait has ended by itself, rather than by Stop, and OnTick or OnLapsed has run. Any thread.
+  bool HasEnded() const;
 
 private:
   enum class State { Idle, Working, Done };
 
   void Completed(const Common::Error& result) final;
 
-  /// Called at most once, on any thread.
+  /// Called at most once, on any thread, when the tick comes.
   virtual void OnTick() = 0;
+  /// Called instead, at most once and on any thread, when the wait ends without a tick and not by Stop, as when
+  /// the service cancels its waits. Does nothing unless overridden.
+  virtual void OnLapsed() {}
 
-  void MarkDone(bool ticked) noexcept;
+  void MarkDone(bool ended) noexcept;
 
   JobControl Control;
   // Guarded by a lock that all listeners share, since a listener may be destroyed as soon as it is done.
   State CurrentState = State::Idle;
-  bool Ticked = false;
+  bool Ended = false;
   Common::Event* Stopper = nullptr; ///< On the stack of the Stop that waits.
 };
 

@@ -59,13 +59,16 @@ bool SynchronizationFork::Synchronize(std::uint64_t) {
   try {
     std::unique_ptr<Work> work = CanDetach() ? MakeWork() : nullptr;
     if (work && !Fork(work)) {
-      TraceIfFailed(work->Execute());
+      RunRefused(std::move(work));
     }
   } catch (...) {
     TraceCaughtException(Common::TraceLevel::Detail);
   }
   return false;
 }
+
+// The owner counts on a work that has been made.
+void SynchronizationFork::RunRefused(std::unique_ptr<Work> work) { TraceIfFailed(work->Execute()); }
 
 bool SynchronizationFork::StartMetronome() noexcept {
   try {
@@ -86,8 +89,7 @@ bool SynchronizationFork::Detach() noexcept {
     if (Fork(work)) {
       return true;
     }
-    // The owner counts on a work that has been made.
-    TraceIfFailed(work->Execute());
+    RunRefused(std::move(work));
   } catch (...) {
     TraceCaughtException(Common::TraceLevel::Detail);
   }

@@ -28,12 +28,13 @@ public:
   bool StartMetronome() noexcept;
   /// Must come before the destruction of a fork whose metronome was started.
   void StopMetronome() { Stop(); }
-  /// Whether the tick of the started metronome has come and triggered the fork.
-  bool HasTicked() const { return MetronomeListener::HasTicked(); }
+  /// Whether the started metronome has triggered the fork: with its tick, or by ending the wait without one and
+  /// not by StopMetronome, as a service that cancels its waits does. That counts as the tick.
+  bool HasTicked() const { return HasEnded(); }
 
   /// Hands the owner's work to the service now, if the owner has some and the fork is not suspended. Returns
-  /// whether the service has taken it. A work that the service does not take runs in place, and a failure to
-  /// hand it over is traced.
+  /// whether the service has taken it. A work that the service does not take goes to RunRefused, and a failure
+  /// to hand it over is traced.
   bool Detach() noexcept;
 
   /// Takes `work` and runs it on the service, where its failure is traced. Returns false, and leaves `work` as
@@ -43,10 +44,14 @@ public:
 private:
   /// Whether the owner has work that may move now. Like MakeWork, called on any thread.
   virtual bool CanDetach() = 0;
-  /// The work that carries on for the owner, if any. Once made, it is run: on the service, or else in place.
+  /// The work that carries on for the owner, if any. Once made, it goes to the service, or else to RunRefused.
   virtual std::unique_ptr<Work> MakeWork() = 0;
+  /// Takes a work that the service did not take, on the thread that made it. By default it runs it in place and
+  /// traces its failure. An owner that may not run its work there gives it back to itself instead.
+  virtual void RunRefused(std::unique_ptr<Work> work);
 
   void OnTick() final { Trigger(0); }
+  void OnLapsed() final { Trigger(0); }
 };
 
 } // namespace Async

@@ -70,6 +70,14 @@ private:
     return work;
   }
 
+  /// Runs no loop here, which on a tick's thread would hold this loop's end for all of that loop: the pass goes
+  /// back to this loop. That ends only once the tick's handler has returned, and so takes it.
+  void RunRefused(std::unique_ptr<Work> /*work*/) override {
+    const Common::ScopedLock lock(Controller.StateLock);
+    Pending = true;
+    HandedOver = false;
+  }
+
   TailRecursionController& Controller;
   bool Armed = false; ///< On the loop's thread.
 };
@@ -109,23 +117,29 @@ void TailRecursionController::ProcessLoop() {
 }
 
 bool TailRecursionController::RunLoop(std::uint64_t mark) {
-  // If the agent's chain refuses it, the request fails with the exception.
-  ProcessingDetachment detachment(*this);
-  detachment.PendingMark = mark;
   std::exception_ptr firstException;
   Turn turn = Turn::Pass;
-  for (bool ranBefore = false; (turn = TakePass(detachment, ranBefore)) == Turn::Pass; ranBefore = true) {
-    try {
-      Process();
-    } catch (...) {
-      if (firstException) {
-        TraceCaughtException(Common::TraceLevel::Failure);
-      } else {
-        firstException = std::current_exception();
+  for (bool givenBack = true; givenBack;) {
+    // If the agent's chain refuses it, the request fails with the exception.
+    ProcessingDetachment detachment(*this);
+    detachment.PendingMark = mark;
+    for (bool ranBefore = false; (turn = TakePass(detachment, ranBefore)) == Turn::Pass; ranBefore = true) {
+      try {
+        Process();
+      } catch (...) {
+        if (firstException) {
+          TraceCaughtException(Common::TraceLevel::Failure);
+        } else {
+          firstException = std::current_exception();
+        }
       }
     }
+    detachment.StopMetronome();
+    // A hand-over that the service refused once the loop had ended comes back to it: it runs on.
+    const Common::ScopedLock lock(StateLock);
+    givenBack = detachment.Pending;
+    mark = detachment.PendingMark;
   }
-  detachment.StopMetronome();
   if (firstException) {
     std::rethrow_exception(firstException);
   }
@@ -135,7 +149,7 @@ bool TailRecursionController::RunLoop(std::uint64_t mark) {
 void TailRecursionController::RunHandedOver(std::uint64_t mark) {
   {
     const Common::ScopedLock lock(StateLock);
-    // Where the service did not take the work, it runs in place, and gives the pass back to the loop it came from.
+    // A service that runs the work inside the call that hands it over gives the pass back to the loop it came from.
     if (ProcessingDetachment* const detachment = FindDetachment(pthread_self())) {
       detachment->PendingMark = detachment->Pending ? std::max(detachment->PendingMark, mark) : mark;
       detachment->Pending = true;

@@ -21,8 +21,11 @@ class Work;
 /// - Each request is followed by a pass that begins after it, and no pass runs unasked. Requests that a thread makes
 ///   during one pass of its loop give that loop one more pass.
 /// - A loop whose thread reaches a synchronization point, or whose pass outlasts a tick of the metronome, hands the
-///   pass asked of it to the service, unless the thread's callbacks are suspended. So a busy pass holds no request
-///   back for more than a tick, and a loop that has outlasted its tick gives its caller back after its pass.
+///   pass asked of it to the service, unless the thread's callbacks are suspended. A wait for the tick that the
+///   service ends without one (a drain does) counts as the tick. So a busy pass holds no request back for more than
+///   a tick, and a loop that has outlasted its tick gives its caller back after its pass.
+/// - A hand-over that the service refuses goes back to the loop that it came from, which takes it after its pass:
+///   no caller waits for a loop on another thread.
 ///
 /// Each thread that runs a loop has one `ProcessingDetachment` for it, its detachment. The detachment stands on the
 /// thread's chain of synchronization callbacks while the loop runs, and is in `Detachments` from the loop's first
@@ -33,6 +36,7 @@ class Work;
 ///     running   false     runs a pass
 ///     asked     true      runs a pass, after which it takes the one asked
 ///     between   any       looks for the next pass
+///     ended     any       stops the metronome, then runs a new loop if a pass came back meanwhile
 ///
 ///     from      event                                              to        and
 ///     (none)    a request from a thread without a detachment       between   a new loop, asked for one pass
@@ -40,13 +44,16 @@ class Work;
 ///     asked     a request from its thread                          asked       has ticked, a fresh one hands over
 ///     asked     hand-over: a synchronization point or a tick,      running   a work on the service runs a new loop
 ///               not suspended, or a fresh request after the tick             with that pass
+///     asked     the wait for the tick ends without a tick, not     running   as at a tick: it hands over, and so
+///               by the loop's end (the service ends it)                      does a fresh request after it
+///     running   the service refuses a hand-over                    asked     the pass goes back to its loop
 ///     running   the pass returns                                   between
 ///     asked     the pass returns                                   between   after the tick, it hands over first
 ///     between   a pass is asked                                    running   it takes it
-///     between   none is asked                                      (none)    the loop ends; Schedule learns whether
-///                                                                              its last pass was handed over
-///     running   a hand-over runs in place, as the service did not  asked     the pass goes back to its loop
-///               take it
+///     between   none is asked                                      ended     Schedule learns whether its last
+///                                                                              pass was handed over
+///     ended     the service refuses a hand-over                    ended     the pass comes back, as Pending
+///     ended     the metronome is stopped, Pending                  between   a new loop with that pass
 ///
 /// A request is fresh if it finds no pass asked. The owner may attach a mark to each request (MarkRequest); a pass
 /// carries the greatest mark of the requests that asked for it, also when it is handed over.
@@ -89,8 +96,8 @@ private:
 
   /// Takes the pass asked of `detachment`, or unlinks it.
   Turn TakePass(ProcessingDetachment& detachment, bool ranBefore) noexcept;
-  /// The work that a loop handed to the service runs. Made before the loop is handed over, so that once it has
-  /// been, the work runs: on the service, or in place where the service does not take it.
+  /// The work that a loop hands to the service. Made before the loop is handed over, so that once it has been,
+  /// the work runs on the service, or else the pass goes back to the loop.
   std::unique_ptr<HandOver> MakeHandOver();
 
   // Under StateLock.
