@@ -45,11 +45,15 @@ protected:
     return party;
   }
 
-  /// A capital asks for exclusive access. The name is logged on completion.
+  /// A capital asks for exclusive access. The name is logged on completion, on whichever thread.
   Party& Ask(char name) {
-    return Ask(name < 'a', [this, name] { Log += name; });
+    return Ask(name < 'a', [this, name] {
+      const std::lock_guard lock(LogGuard);
+      Log += name;
+    });
   }
 
+  std::mutex LogGuard;
   std::string Log;
   std::unique_ptr<Gateway::Flag> First;
   Gateway Gate{First};
@@ -65,13 +69,15 @@ TEST_F(Gateways, LetsPartiesInByOrderOfArrival) {
   First->Release();
   First->Release();
   Ask('d');
+  // b may come in on a thread of the service, while a's handler runs: their bodies are not ordered.
+  EXPECT_EQ(b.Handler.Wait(), Success);
   a.Flag.reset();
-  EXPECT_EQ(Log, "ab");
+  EXPECT_THAT(Log, testing::AnyOf("ab", "ba"));
   b.Flag->Release();
-  EXPECT_EQ(Log, "abC");
+  EXPECT_EQ(Log.substr(2), "C");
   c.Flag.reset();
   Ask('e');
-  EXPECT_EQ(Log, "abCde");
+  EXPECT_EQ(Log.substr(2), "Cde");
 }
 
 TEST_F(Gateways, CancelledRequestGivesItsTurnAway) {
@@ -222,7 +228,11 @@ TEST_F(Gateways, LetsPartiesInByOrderOfArrivalAlsoOnceItsLoopHasOutlastedATick) 
     const auto handsOn = [&](std::size_t party) {
       return party + 1 < Count && !exclusive(party) && !exclusive(party + 1);
     };
-    std::atomic<std::size_t> entered = 0;
+    std::atomic<std::size_t> released = 0; ///< Counted just before each release.
+    const auto release = [&](Gateway::Flag& flag) {
+      ++released;
+      flag.Release();
+    };
     std::atomic<int> outOfOrder = 0;
     std::unique_ptr<Gateway::Flag> first;
     Gateway gate(first);
@@ -231,21 +241,24 @@ TEST_F(Gateways, LetsPartiesInByOrderOfArrivalAlsoOnceItsLoopHasOutlastedATick) 
     for (std::size_t party = 0; party < Count; ++party) {
       isIn.emplace_back(true, false);
       Party& asking = parties.emplace_back([&, party] {
-        if (entered++ != party) {
+        // The one before holds its flag, as the ones before it did when it came in: flags stay in their slots.
+        // Bodies of shared parties are not ordered, but an exclusive one comes in once every party before it has
+        // given its flag back, and none after it has.
+        if ((party > 0 && !parties[party - 1].Flag) || (exclusive(party) && released != party)) {
           ++outOfOrder;
         }
         if (releasesElsewhere) {
           isIn[party].Set();
         } else if (party > 0 && handsOn(party - 1)) {
           Gateway::Flag* const before = parties[party - 1].Flag.get();
-          before ? before->Release() : void(++outOfOrder);
+          before ? release(*before) : void(++outOfOrder);
         }
         if (does == Then::BlocksAndWorks) {
           ScopedSynchronizationCallback::GetStorage().Notify(0);
         }
         WorkFor(100us);
         if (!releasesElsewhere && !handsOn(party)) {
-          parties[party].Flag->Release();
+          release(*parties[party].Flag);
         }
       });
       asking.Request = exclusive(party) ? gate.CaptureExclusive(asking.Flag, asking.Handler)
@@ -254,7 +267,7 @@ TEST_F(Gateways, LetsPartiesInByOrderOfArrivalAlsoOnceItsLoopHasOutlastedATick) 
     // Releases each flag, from outside any grant, as soon as its party is in.
     const std::jthread releaser([&] {
       for (std::size_t party = 0; releasesElsewhere && party < Count && isIn[party].Wait(120'000); ++party) {
-        parties[party].Flag->Release();
+        release(*parties[party].Flag);
       }
     });
     first.reset();
@@ -269,119 +282,109 @@ TEST_F(Gateways, LetsPartiesInByOrderOfArrivalWhateverRunsInsideAGrantAndAnyThre
   constexpr std::uint32_t Bound = 20'000;
   // Shared z, a and b: while a is being let in, z's flag is released on another thread, or a synchronization
   // point is reached. That happens where a flag left in a's slot is destroyed, before a may come in, or inside
-  // a's handler, on a thread whose callbacks are suspended, where a waits for b.
+  // a's handler, on a thread whose callbacks are suspended, where a waits for b. b is not let in while a's grant
+  // runs foreign code, nor before a holds its flag, and then it is let in.
   enum class Inside { LeftFlag, Handler };
   enum class Then { ReleasesElsewhere, Synchronizes };
   const struct {
     Inside Where;
     Then Does;
-    const char* Log; ///< The parenthesis stands for what happens there.
+    const char* Name;
   } cases[] = {
-      {Inside::LeftFlag, Then::ReleasesElsewhere, "z()ab"},
-      {Inside::LeftFlag, Then::Synchronizes, "z()ab"},
-      {Inside::Handler, Then::ReleasesElsewhere, "za(b)"},
+      {Inside::LeftFlag, Then::ReleasesElsewhere, "left flag, released elsewhere"},
+      {Inside::LeftFlag, Then::Synchronizes, "left flag, synchronizes"},
+      {Inside::Handler, Then::ReleasesElsewhere, "handler, released elsewhere"},
   };
-  for (const auto& [where, does, log] : cases) {
-    SCOPED_TRACE(std::string(log) + (does == Then::Synchronizes ? ", synchronizes" : ", released elsewhere"));
-    Log.clear();
+  for (const auto& [where, does, name] : cases) {
+    SCOPED_TRACE(name);
     Parties.clear();
     std::unique_ptr<Gateway::Flag> first;
     Gateway gate(first);
-    std::atomic<bool> bPlaced = false;
-    Common::Event settled(true, false); ///< b is in, or cannot come in before a.
-    std::jthread releaser;
+    std::atomic<bool> inGrantOfA = false;
+    std::atomic<bool> bTooSoon = false;
+    Common::Event bPlaced(true, false);
+    Common::Event bIn(true, false);
     const auto happen = [&] {
-      Log += '(';
       if (does == Then::Synchronizes) {
         ScopedSynchronizationCallback::GetStorage().Notify(0);
-        // What the synchronization point has handed to the service has run then.
-        Agent::DrainAsyncService();
-        settled.Set();
       } else {
-        releaser = std::jthread([&] {
-          Parties[0].Flag->Release();
-          // A release that has put b's flag into its slot and returned has left b to come in after a.
-          if (where == Inside::LeftFlag && bPlaced) {
-            settled.Set();
-          }
-        });
+        std::jthread([&] { Parties[0].Flag->Release(); }).join();
       }
-      EXPECT_TRUE(settled.Wait(Bound));
-      Log += ')';
     };
-    const auto ask = [&](char name, std::function<void()> then) {
-      Party& party = Parties.emplace_back([&, name, then] { Log += name, then(); });
+    const auto ask = [&](std::function<void()> then) {
+      Party& party = Parties.emplace_back(std::move(then));
       party.Request = gate.CaptureShared(party.Flag, party.Handler);
       return &party;
     };
-    ask('z', [] {});
-    Party* const a = ask('a', [&] {
+    ask([] {});
+    Party* const a = ask([&] {
       if (where == Inside::Handler) {
+        const Suspension suspension;
         happen();
+        EXPECT_TRUE(bIn.Wait(Bound));
       }
     });
-    Party* const b = ask('b', [&] { settled.Set(); });
+    ask([&] {
+      bTooSoon = inGrantOfA || !a->Flag;
+      bIn.Set();
+    });
     if (where == Inside::LeftFlag) {
-      a->Flag = std::make_unique<LeftFlag>(happen);
-      b->Flag = std::make_unique<LeftFlag>([&] { bPlaced = true; });
+      // b's access is taken and its flag placed meanwhile, by the release or by what the synchronization point
+      // hands to the service.
+      a->Flag = std::make_unique<LeftFlag>([&] {
+        inGrantOfA = true;
+        happen();
+        EXPECT_TRUE(bPlaced.Wait(Bound));
+        EXPECT_FALSE(Parties[2].Handler.IsCompleted());
+        inGrantOfA = false;
+      });
+      Parties[2].Flag = std::make_unique<LeftFlag>([&] { bPlaced.Set(); });
     }
-    {
-      std::optional<Suspension> suspension;
-      if (where == Inside::Handler) {
-        suspension.emplace();
-      }
-      first.reset();
-    }
-    EXPECT_EQ(b->Handler.Wait(), Success);
-    if (releaser.joinable()) {
-      releaser.join();
-    }
+    first.reset();
+    EXPECT_EQ(Parties[2].Handler.Wait(), Success);
+    EXPECT_EQ(a->Handler.Wait(), Success);
     Agent::DrainAsyncService();
-    EXPECT_EQ(Log, log);
+    EXPECT_FALSE(bTooSoon);
   }
 }
 
 TEST_F(Gateways, LetsTheNextPartyInWhileTheOneBeforeItIsStillBeingEntered) {
   // How long a party waits for the one after it; only a run that fails waits that long.
   constexpr std::uint32_t Bound = 10'000;
-  // Shared z, a and b. Between a's turn and the call of its handler, the agent's code runs on the granting
-  // thread: its environment cannot be entered, and the agent traces that. Meanwhile z's flag is released on
-  // another thread, which takes b's access and puts b's flag into its slot. Then a's handler waits for b.
+  // Shared z, a and b. Between a's turn and the call of its handler, the agent's code runs on the thread that
+  // grants a: its environment cannot be entered, and the agent traces that. Meanwhile z's flag is released on
+  // another thread, which takes b's access and puts b's flag into its slot. Then a's handler waits for b, who
+  // comes in, and not while a is still being entered.
   for (const bool suspended : {false, true}) {
     SCOPED_TRACE(suspended ? "suspended" : "not suspended");
-    Log.clear();
     Parties.clear();
     std::unique_ptr<Gateway::Flag> first;
     Gateway gate(first);
-    const pthread_t granting = pthread_self();
+    const pthread_t asking = pthread_self();
+    std::atomic<bool> firstElsewhere = true;
     std::atomic<bool> aIsBeingEntered = false;
+    std::atomic<bool> bTooSoon = false;
     Common::Event bIn(true, false);
-    std::jthread releaser;
-    // In place of the fixture's recorder. It runs under the tracer's lock, and the release traces nothing.
+    // In place of the fixture's recorder. It runs under the tracer's lock, and the release traces nothing. z is
+    // entered on this thread, whose loop hands the grant of a to the service.
     Agent::SetTraceObserver([&](const Agent::TraceRecord& /*record*/) {
-      if (pthread_equal(pthread_self(), granting) && aIsBeingEntered.exchange(false)) {
-        Common::Event released(true, false);
-        releaser = std::jthread([&] { Parties[0].Flag->Release(), released.Set(); });
-        EXPECT_TRUE(released.Wait(Bound));
+      if (!pthread_equal(pthread_self(), asking) && firstElsewhere.exchange(false)) {
+        aIsBeingEntered = true;
+        std::jthread([&] { Parties[0].Flag->Release(); }).join();
+        aIsBeingEntered = false;
       }
     });
-    std::mutex logGuard; // b comes in while a waits.
-    const auto ask = [&](char name, std::function<void()> then) {
-      Party& party = Parties.emplace_back([&, name, then] {
-        {
-          const std::lock_guard lock(logGuard);
-          Log += name;
-        }
-        then();
-      });
+    const auto ask = [&](std::function<void()> then) {
+      Party& party = Parties.emplace_back(std::move(then));
       party.Request = gate.CaptureShared(party.Flag, party.Handler);
     };
-    ask('z', [&] {
-      Agent::SetEnvironmentFault(Agent::EnvironmentFault::Enter);
-      aIsBeingEntered = true;
+    ask([] {});
+    ask([&] { EXPECT_TRUE(bIn.Wait(Bound)); });
+    ask([&] {
+      bTooSoon = aIsBeingEntered || !Parties[1].Flag;
+      bIn.Set();
     });
-    ask('a', [&] { EXPECT_TRUE(bIn.Wait(Bound)); });
-    ask('b', [&] { bIn.Set(); });
+    Agent::SetEnvironmentFault(Agent::EnvironmentFault::Enter);
     {
       std::optional<Suspension> suspension;
       if (suspended) {
@@ -390,90 +393,284 @@ TEST_F(Gateways, LetsTheNextPartyInWhileTheOneBeforeItIsStillBeingEntered) {
       first.reset();
     }
     EXPECT_EQ(Parties[2].Handler.Wait(), Success);
-    releaser = {};
+    EXPECT_EQ(Parties[1].Handler.Wait(), Success);
     Agent::SetEnvironmentFault(Agent::EnvironmentFault::None);
-    Agent::SetTraceObserver({});
     Agent::DrainAsyncService();
-    EXPECT_EQ(Log, "zab");
+    Agent::SetTraceObserver({});
+    EXPECT_FALSE(firstElsewhere);
+    EXPECT_FALSE(bTooSoon);
   }
 }
 
-TEST_F(Gateways, LetsEachThreadsPartiesInByItsOrderWhileManyThreadsAskReleaseAndCancel) {
-  using namespace std::chrono_literals;
-  constexpr std::size_t Rounds = 200;
-  constexpr std::size_t None = ~std::size_t{0};
+TEST_F(Gateways, GrantsARequestBeforeTheCaptureReturnsWhileAnEarlierPartysHandlerRunsElsewhere) {
+  // How long the earlier party's handler waits for the end of the case; only a run that fails waits that long.
+  constexpr std::uint32_t Bound = 20'000;
   const struct {
-    std::size_t Threads;
-    std::chrono::microseconds Work; ///< What each party does once it is in.
-  } cases[] = {{2, 0us}, {4, 20us}, {16, 0us}, {16, 20us}};
-  for (const auto& [threads, work] : cases) {
-    SCOPED_TRACE(std::to_string(threads) + " threads, " + std::to_string(work.count()) + " us");
+    bool EarlierExclusive;
+    bool EarlierReleases; ///< Inside its handler, before it waits.
+    bool LaterExclusive;
+    const char* Name;
+  } cases[] = {
+      {false, true, false, "shared and released, then shared"},
+      {false, false, false, "shared and held, then shared"},
+      {true, true, true, "exclusive and released, then exclusive"},
+      {true, true, false, "exclusive and released, then shared"},
+  };
+  for (const auto& [earlierExclusive, earlierReleases, laterExclusive, name] : cases) {
+    SCOPED_TRACE(name);
     std::unique_ptr<Gateway::Flag> first;
     Gateway gate(first);
-    std::atomic<int> sharing = 0;
-    std::atomic<bool> excluding = false;
-    std::atomic<int> faults = 0;
-    std::vector<std::atomic<std::size_t>> lastIn(threads);
-    const auto contend = [&](std::size_t thread) {
-      // Every third asks for exclusive access, every fifth is cancelled, and every other one is released by its
-      // thread rather than by its handler.
-      const auto isShared = [thread](std::size_t round) { return (thread + round) % 3 != 0; };
-      std::deque<Party> parties;
-      std::deque<Common::Event> isIn;
-      for (std::size_t round = 0; round < Rounds; ++round) {
-        isIn.emplace_back(true, false);
-        parties.emplace_back([&, round] {
-          Party& party = parties[round];
-          if (!party.Flag) {
-            return; // Cancelled.
-          }
-          // The first thing, so that a party let in after this one has begun finds it.
-          if (const std::size_t last = lastIn[thread].exchange(round); last != None && last >= round) {
-            ++faults;
-          }
-          const bool shared = isShared(round);
-          if (shared) {
-            ++sharing;
-            faults += excluding ? 1 : 0;
-          } else {
-            faults += excluding.exchange(true) || sharing != 0 ? 1 : 0;
-          }
-          WorkFor(work);
-          shared ? void(--sharing) : excluding.store(false);
-          if (round % 2 == 0) {
-            party.Flag->Release();
-          } else {
-            isIn[round].Set();
-          }
-        });
+    first.reset();
+    Common::Event earlierIn(true, false);
+    Common::Event done(true, false);
+    std::unique_ptr<Gateway::Flag> earlierFlag;
+    RecordingHandler earlier([&] {
+      if (earlierReleases) {
+        earlierFlag->Release();
       }
+      earlierIn.Set();
+      EXPECT_TRUE(done.Wait(Bound));
+    });
+    std::shared_ptr<Job> earlierJob;
+    std::jthread other([&] {
+      earlierJob =
+          earlierExclusive ? gate.CaptureExclusive(earlierFlag, earlier) : gate.CaptureShared(earlierFlag, earlier);
+    });
+    ASSERT_TRUE(earlierIn.Wait(Bound));
+    std::unique_ptr<Gateway::Flag> flag;
+    RecordingHandler later;
+    const std::shared_ptr<Job> job =
+        laterExclusive ? gate.CaptureExclusive(flag, later) : gate.CaptureShared(flag, later);
+    EXPECT_TRUE(later.IsCompleted());
+    done.Set();
+    other.join();
+    EXPECT_EQ(later.Wait(), Success);
+    EXPECT_TRUE(flag);
+    Agent::DrainAsyncService();
+  }
+}
+
+TEST_F(Gateways, RequestMadeInsideAHandlerIsLetInByThePassOfAnotherThread) {
+  // Shared h; inside h's handler, on a thread whose callbacks are suspended, x asks for exclusive access, and
+  // another thread releases h's flag. That thread's pass lets x in before its release returns.
+  Party& x = Parties.emplace_back([] {});
+  bool inBeforeReleaseReturned = false;
+  Ask(false, [&] {
+    x.Request = Gate.CaptureExclusive(x.Flag, x.Handler);
+    EXPECT_FALSE(x.Handler.IsCompleted());
+    std::jthread([&] {
+      Parties[1].Flag->Release();
+      inBeforeReleaseReturned = x.Handler.IsCompleted();
+    }).join();
+    EXPECT_TRUE(inBeforeReleaseReturned);
+  });
+  {
+    const Suspension suspension;
+    First.reset();
+  }
+  EXPECT_EQ(x.Handler.Wait(), Success);
+  Agent::DrainAsyncService();
+}
+
+TEST_F(Gateways, DrainWhileAPartyWaitsForTheNextOneOnASuspendedThreadStrandsNoParty) {
+  // Shared z, a and b. a's handler waits for b on a thread whose callbacks are suspended, while another thread
+  // releases z's flag and then drains the service, as the agent may at any time.
+  constexpr std::uint32_t Bound = 20'000;
+  Common::Event bIn(true, false);
+  std::jthread releaser;
+  Party& z = Ask(false, [] {});
+  Party& a = Ask(false, [&] {
+    releaser = std::jthread([&] {
+      z.Flag->Release();
+      Agent::DrainAsyncService();
+    });
+    EXPECT_TRUE(bIn.Wait(Bound));
+  });
+  Party& b = Ask(false, [&] { bIn.Set(); });
+  {
+    const Suspension suspension;
+    First.reset();
+  }
+  EXPECT_EQ(b.Handler.Wait(), Success);
+  EXPECT_EQ(a.Handler.Wait(), Success);
+  releaser = {};
+  Agent::DrainAsyncService();
+}
+
+TEST_F(Gateways, LetsAPartyInOnlyOnceTheEarlierOnesHoldTheirFlagsWhileManyThreadsAskReleaseAndCancel) {
+  using namespace std::chrono_literals;
+  constexpr std::size_t Rounds = 400;
+  constexpr std::size_t Batch = 8;
+  const struct {
+    std::size_t Threads;
+    std::chrono::microseconds Work; ///< What each party does once it is in, and what a left flag does as it goes.
+    bool PastATick;                 ///< Whether every 200th party works for longer than a tick.
+    bool Service;
+    bool Drains; ///< Whether another thread drains the service now and then.
+  } cases[] = {
+      {2, 0us, false, true, false},   {4, 20us, false, true, false}, {16, 0us, false, true, false},
+      {16, 20us, false, true, false}, {4, 20us, true, true, false},  {2, 0us, false, false, false},
+      {16, 0us, false, false, false}, {8, 20us, true, false, false}, {4, 0us, false, true, true},
+      {16, 20us, false, true, true},  {16, 0us, true, true, true},
+  };
+  /// The handler of a party: it checks what it finds, then records its result.
+  struct Checked final : ActionHandler {
+    void Completed(const Error& result) override {
+      OnCompleted(result);
+      Recorder.Completed(result);
+    }
+    std::function<void(const Error&)> OnCompleted;
+    RecordingHandler Recorder;
+  };
+  struct Round {
+    Checked Handler;
+    std::shared_ptr<Job> Request;
+    std::atomic<bool> CancelAsked = false; ///< Before its thread cancels it.
+    std::atomic<bool> Cancelled = false;   ///< Its handler has had the cancelled error.
+    std::atomic<bool> Granting = false;    ///< The flag left in its slot is being destroyed by its grant.
+    std::unique_ptr<Gateway::Flag> Flag;   ///< Destroyed first, as a flag left in it refers to the rest.
+  };
+  /// What the parties of a case share.
+  struct Field {
+    std::atomic<int> Sharing = 0;
+    std::atomic<bool> Excluding = false;
+    std::atomic<int> GrantingExclusive = 0; ///< Exclusive parties whose grants run foreign code.
+    std::atomic<int> Faults = 0;
+    std::atomic<std::size_t> Entries = 0;
+    std::atomic<bool> Stranded = false;   ///< A party did not come in.
+    Common::Event Progress{false, false}; ///< Every 64th entry, for the thread that drains.
+  };
+  for (const auto& [threads, work, pastATick, service, drains] : cases) {
+    SCOPED_TRACE(std::to_string(threads) + " threads, " + std::to_string(work.count()) + " us" +
+                 (pastATick ? ", past a tick" : "") + (service ? "" : ", no service") + (drains ? ", drains" : ""));
+    Agent::WithholdAsyncService(!service);
+    // A run that leaves a party out leaves all of this alone, as a request may still refer to it.
+    auto field = std::make_unique<Field>();
+    std::vector<std::unique_ptr<std::deque<Round>>> roundsOf(threads);
+    std::unique_ptr<Gateway::Flag> first;
+    Gateway gate(first);
+    const auto contend = [&, work = work, pastATick = pastATick](std::size_t thread) {
+      Field& f = *field;
+      std::deque<Round>& rounds = *(roundsOf[thread] = std::make_unique<std::deque<Round>>());
+      // The first of each batch, and every third other one, asks for exclusive access. Every fifth is cancelled
+      // once the first of its batch has been released, every fourth finds a flag of another kind left in its slot,
+      // and every other one, and the first of each batch, is released by its thread rather than by its handler.
+      const auto isShared = [thread](std::size_t round) { return round % Batch != 0 && (thread + round) % 3 != 0; };
+      const auto byHandler = [](std::size_t round) { return round % 2 == 0 && round % Batch != 0; };
+      const auto leaveFlag = [&f, &rounds, &isShared, work](std::size_t round) {
+        return std::make_unique<LeftFlag>([&f, &me = rounds[round], shared = isShared(round), work] {
+          me.Granting = true;
+          f.GrantingExclusive += shared ? 0 : 1;
+          WorkFor(std::max(work, std::chrono::microseconds(5us)));
+          f.GrantingExclusive -= shared ? 0 : 1;
+          me.Granting = false;
+        });
+      };
       for (std::size_t round = 0; round < Rounds; ++round) {
-        Party& party = parties[round];
+        const bool shared = isShared(round);
+        const std::chrono::microseconds length = pastATick && round % 200 == 25 ? 70ms : work;
+        Round& party = rounds.emplace_back();
+        party.Handler.OnCompleted = [&f, &rounds, round, shared, length,
+                                     released = byHandler(round)](const Error& result) {
+          Round& me = rounds[round];
+          if (result.Failed()) {
+            me.Cancelled = true;
+            f.Faults += IsCancelled(result) && me.CancelAsked ? 0 : 1;
+            return;
+          }
+          // An exclusive party's grant runs once every earlier party has given its access back.
+          f.Faults += f.GrantingExclusive != 0 ? 1 : 0;
+          // This party, and those that its thread asked for before, hold their flags: the captures of a thread take
+          // their access in the order of its calls.
+          for (std::size_t earlier = 0; earlier <= round; ++earlier) {
+            const Round& before = rounds[earlier];
+            const bool holds = before.Flag && !dynamic_cast<const LeftFlag*>(before.Flag.get()) && !before.Granting;
+            f.Faults += holds || (earlier < round && before.CancelAsked) ? 0 : 1;
+          }
+          if (shared) {
+            ++f.Sharing;
+            f.Faults += f.Excluding ? 1 : 0;
+          } else {
+            f.Faults += f.Excluding.exchange(true) || f.Sharing != 0 ? 1 : 0;
+          }
+          WorkFor(length);
+          shared ? void(--f.Sharing) : f.Excluding.store(false);
+          if (released) {
+            me.Flag->Release();
+          }
+          if (++f.Entries % 64 == 0) {
+            f.Progress.Set();
+          }
+        };
+      }
+      const auto capture = [&](std::size_t round) {
+        Round& party = rounds[round];
         party.Request = isShared(round) ? gate.CaptureShared(party.Flag, party.Handler)
                                         : gate.CaptureExclusive(party.Flag, party.Handler);
-        if (round % 5 == 0) {
+      };
+      const auto waitFor = [&](std::size_t round) {
+        Round& party = rounds[round];
+        if (round % 5 == 0 && round % Batch != 0) {
+          party.CancelAsked = true;
           party.Request->Cancel();
         }
-      }
-      for (std::size_t round = 0; round < Rounds; ++round) {
-        if (parties[round].Handler.Wait().Succeeded() && round % 2 != 0) {
-          EXPECT_TRUE(isIn[round].Wait(120'000));
-          parties[round].Flag->Release();
+        (void)party.Handler.Recorder.Wait();
+        if (!party.Handler.Recorder.IsCompleted()) {
+          return false;
+        }
+        if (!party.Cancelled && !byHandler(round)) {
+          party.Flag->Release();
+        }
+        return true;
+      };
+      // Each batch begins with an exclusive party that its thread holds until it has asked for the rest, so that
+      // none of them has had its access when a flag is left in its slot.
+      for (std::size_t begin = 0; begin < Rounds; begin += Batch) {
+        capture(begin);
+        for (std::size_t round = begin + 1; round < begin + Batch; ++round) {
+          capture(round);
+        }
+        for (std::size_t round = begin + 1; round < begin + Batch; ++round) {
+          if (round % 4 == 1) {
+            rounds[round].Flag = leaveFlag(round);
+          }
+        }
+        for (std::size_t round = begin; round < begin + Batch; ++round) {
+          if (!waitFor(round)) {
+            f.Stranded = true;
+            return;
+          }
         }
       }
     };
-    for (auto& last : lastIn) {
-      last = None;
-    }
     {
       std::vector<std::jthread> contenders;
       for (std::size_t thread = 0; thread < threads; ++thread) {
         contenders.emplace_back(contend, thread);
       }
+      std::atomic<bool> finished = false;
+      const std::jthread drainer([&, drains = drains] {
+        while (drains && !finished) {
+          field->Progress.Wait(120'000);
+          Agent::DrainAsyncService();
+        }
+      });
       first.reset();
+      contenders.clear();
+      finished = true;
+      field->Progress.Set();
     }
+    Agent::WithholdAsyncService(false);
     Agent::DrainAsyncService();
-    EXPECT_EQ(faults, 0);
+    EXPECT_EQ(field->Faults, 0);
+    if (field->Stranded) {
+      ADD_FAILURE() << "a party did not come in";
+      for (auto& rounds : roundsOf) {
+        (void)rounds.release();
+      }
+      (void)field.release();
+      return;
+    }
   }
 }
 

@@ -1,7 +1,10 @@
+#include <algorithm>
 #include <chrono>
 #include <deque>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "enterprise/common/async/journal.h"
 #include "enterprise/common/async/synchronization_callback.h"
@@ -14,9 +17,16 @@ namespace {
 class Journals : public AsyncTest {
 protected:
   std::unique_ptr<Action> Logging(char name, const Error& result = Success) {
-    return MakeSynchronousAction([=, this] { return Log += name, result; });
+    return MakeSynchronousAction([=, this] { return Note(name), result; });
   }
 
+  /// Logs `name`, on whichever thread.
+  void Note(char name) {
+    const std::lock_guard lock(LogGuard);
+    Log += name;
+  }
+
+  std::mutex LogGuard;
   std::string Log;
 };
 
@@ -160,9 +170,9 @@ TEST_F(Journals, TakesActionsAndFuturesThatArriveDuringARunOnOneThread) {
 
 TEST_F(Journals, DroppedRunCompletesItsHandlerThenWaitsThenResultsAndIsReleased) {
   ManualAction manual;
-  RecordingHandler handler([&] { Log += 'h'; });
-  RecordingHandler wait([&] { Log += 'w'; });
-  RecordingHandler results[] = {RecordingHandler([&] { Log += '1'; }), RecordingHandler([&] { Log += '2'; })};
+  RecordingHandler handler([&] { Note('h'); });
+  RecordingHandler wait([&] { Note('w'); });
+  RecordingHandler results[] = {RecordingHandler([&] { Note('1'); }), RecordingHandler([&] { Note('2'); })};
   std::weak_ptr<Action> action;
   std::weak_ptr<Job> job;
   {
@@ -178,7 +188,15 @@ TEST_F(Journals, DroppedRunCompletesItsHandlerThenWaitsThenResultsAndIsReleased)
     job = journal.Execute(handler);
   }
   manual.Complete(MakeError(5));
-  EXPECT_EQ(Log, "hw12");
+  // The waiters' bodies may run on threads of the service, side by side: only the handler's comes first.
+  for (const RecordingHandler* waiter : {&wait, &results[0], &results[1]}) {
+    static_cast<void>(waiter->Wait()); // The results are checked below.
+  }
+  Agent::DrainAsyncService();
+  ASSERT_EQ(Log.size(), 4);
+  EXPECT_EQ(Log[0], 'h');
+  std::ranges::sort(Log);
+  EXPECT_EQ(Log, "12hw");
   EXPECT_THAT(CodesOf(handler.GetResult()), ElementsAre(5));
   EXPECT_EQ(wait.GetResult(), Success);
   EXPECT_THAT(CodesOf(results[1].GetResult()), ElementsAre(5));
@@ -195,10 +213,12 @@ TEST_F(Journals, LetsInTheHandlerThenWaitsThenResultsInOrderAlsoOnceTheirLoopsHa
     std::atomic<std::size_t> waitsIn = 0;
     std::atomic<std::size_t> resultsIn = 0;
     std::atomic<int> outOfOrder = 0;
-    // The waiter that comes in as the `index`th of its kind, once `before` have come in before its kind.
-    const auto waiter = [&](std::atomic<std::size_t>& in, std::size_t index, const std::function<bool()>& before) {
-      return [&, index, before] {
-        outOfOrder += in++ == index && before() ? 0 : 1;
+    // A waiter of a kind, which comes in once `before` holds. Bodies of waiters on different threads are not
+    // ordered: the handler's comes before all, and each waiter comes in once.
+    const auto waiter = [&](std::atomic<std::size_t>& in, const std::function<bool()>& before) {
+      return [&, before] {
+        ++in;
+        outOfOrder += before() ? 0 : 1;
         if (blocks) {
           ScopedSynchronizationCallback::GetStorage().Notify(0);
         }
@@ -212,9 +232,9 @@ TEST_F(Journals, LetsInTheHandlerThenWaitsThenResultsInOrderAlsoOnceTheirLoopsHa
     Journal journal;
     journal.Submit(Borrow(manual));
     for (std::size_t i = 0; i < Count; ++i) {
-      waits.emplace_back(waiter(waitsIn, i, [&] { return handlerIn.load(); }));
+      waits.emplace_back(waiter(waitsIn, [&] { return handlerIn.load(); }));
       jobs.push_back(journal.MakeWaitAction()->Execute(waits.back()));
-      results.emplace_back(waiter(resultsIn, i, [&] { return waitsIn == Count; }));
+      results.emplace_back(waiter(resultsIn, [&] { return handlerIn.load(); }));
       jobs.push_back(journal.MakeResultAction()->Execute(results.back()));
     }
     RecordingHandler handler([&] { handlerIn = true; });
@@ -223,8 +243,13 @@ TEST_F(Journals, LetsInTheHandlerThenWaitsThenResultsInOrderAlsoOnceTheirLoopsHa
     for (const RecordingHandler& result : results) {
       EXPECT_EQ(result.Wait(), Success);
     }
+    for (const RecordingHandler& wait : waits) {
+      EXPECT_EQ(wait.Wait(), Success);
+    }
     Agent::DrainAsyncService();
     EXPECT_EQ(outOfOrder, 0);
+    EXPECT_EQ(waitsIn, Count);
+    EXPECT_EQ(resultsIn, Count);
   }
 }
 
@@ -256,6 +281,51 @@ TEST_F(Journals, WaitMadeOnceTheRunHasEndedIsLetInAtOnceAlsoByAWaiterOfTheRun) {
     manual.Complete();
     EXPECT_EQ(result.Wait(), Success);
     EXPECT_EQ(late.Wait(), Success);
+    Agent::DrainAsyncService();
+  }
+}
+
+TEST_F(Journals, WaitMadeOnceTheWaitGateHasOpenedIsLetInAtOnceWhileAnEarlierWaiterRunsElsewhere) {
+  // How long the earlier waiter waits for the end of the case; only a run that fails waits that long.
+  constexpr std::uint32_t Bound = 20'000;
+  for (const bool withResultWaiter : {false, true}) {
+    SCOPED_TRACE(withResultWaiter ? "with a result waiter" : "without a result waiter");
+    ManualAction manual;
+    Journal journal;
+    journal.Submit(Borrow(manual));
+    Common::Event earlierIn(true, false);
+    Common::Event done(true, false);
+    RecordingHandler earlier([&] {
+      earlierIn.Set();
+      EXPECT_TRUE(done.Wait(Bound));
+    });
+    RecordingHandler result;
+    std::vector<std::shared_ptr<Job>> jobs{journal.MakeWaitAction()->Execute(earlier)};
+    if (withResultWaiter) {
+      jobs.push_back(journal.MakeResultAction()->Execute(result));
+    } else {
+      result.ExpectNoCompletion();
+    }
+    const std::unique_ptr<Action> lateWait = journal.MakeWaitAction();
+    RecordingHandler handler;
+    jobs.push_back(journal.Execute(handler));
+    std::jthread ender([&] { manual.Complete(); });
+    ASSERT_TRUE(earlierIn.Wait(Bound));
+    // With a result waiter, the party that opens the result gate takes its turn at the wait gate after the earlier
+    // waiter, on a thread of the service. Once that has run, the party has been let in, and the late wait is
+    // granted at once. While that party is still being granted, the late wait would come in after it.
+    if (withResultWaiter) {
+      Agent::DrainAsyncService();
+    }
+    RecordingHandler late;
+    jobs.push_back(lateWait->Execute(late));
+    EXPECT_TRUE(late.IsCompleted());
+    done.Set();
+    ender.join();
+    EXPECT_EQ(late.Wait(), Success);
+    if (withResultWaiter) {
+      EXPECT_EQ(result.Wait(), Success);
+    }
     Agent::DrainAsyncService();
   }
 }

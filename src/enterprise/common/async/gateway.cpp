@@ -6,40 +6,18 @@
 #include <list>
 #include <utility>
 
-#include <pthread.h>
-
 #include "core/common/assertion.h"
 #include "core/common/mutex.h"
 #include "core/common/trace.h"
 #include "enterprise/common/async/base_job.h"
 #include "enterprise/common/async/error.h"
-#include "enterprise/common/async/metronome.h"
 #include "enterprise/common/async/operation_description.h"
-#include "enterprise/common/async/service/service.h"
 #include "enterprise/common/async/synchronization_callback.h"
-#include "enterprise/common/async/synchronization_fork.h"
 #include "enterprise/common/async/tail_recursion_controller.h"
 #include "enterprise/common/async/thread_environment.h"
 
 namespace Async {
 namespace {
-
-/// The gateway for which a late entry asks for a pass on this thread, if any, and the party that it may let in.
-constinit thread_local const void* LateEntryOf = nullptr;
-constinit thread_local std::uint64_t LateTicket = 0;
-
-/// Keeps a late entry to the request that it makes, out of the passes that run meanwhile.
-class OutsideLateEntry final {
-public:
-  OutsideLateEntry() noexcept = default;
-  OutsideLateEntry(const OutsideLateEntry&) = delete;
-  OutsideLateEntry& operator=(const OutsideLateEntry&) = delete;
-  ~OutsideLateEntry() { LateEntryOf = Of, LateTicket = Ticket; }
-
-private:
-  const void* const Of = std::exchange(LateEntryOf, nullptr);
-  const std::uint64_t Ticket = LateTicket;
-};
 
 constexpr Common::SourceFile File{"enterprise/common/async/gateway", 0x38AF9BCF89587029};
 
@@ -49,12 +27,17 @@ enum class Access { Exclusive, Shared };
 
 /// A request allocates all that it needs when it is made, so that neither a grant nor a release can fail.
 ///
-/// Parties enter, that is their handlers are called, in the order in which they took their access, which for queued
-/// ones is their order of arrival. Each takes a ticket with its access, under Lock. A grant puts the flag into the
-/// party's slot, which destroys what was there, and then enters the party. Passes on other threads, and the foreign
-/// code that a grant runs, may grant meanwhile, so a party waits in Taken until the one before it has entered, and
-/// a pass lets it in only where that follows the other's entry (see IsEntrantReady). The last thing before a handler
-/// is called is to count it in Entered.
+/// Parties are let in, that is counted in Entered and then their handlers called, in the order in which they took
+/// their access, which for queued ones is their order of arrival. Each takes a ticket with its access, under Lock.
+/// A grant puts the flag into the party's slot, which destroys what was there, and then marks it placed. Passes on
+/// other threads, and the foreign code that a grant runs, may grant meanwhile, so a party waits in Taken until it
+/// is placed and its ticket is Entered. Any pass then claims it, under Lock. Counting it is the last thing before
+/// its handler is called.
+///
+/// That state comes about by one of two steps under Lock, placing the party or counting the one before it, and the
+/// thread of whichever comes second lets it in: the placing thread in the same pass or by a request for a pass
+/// (which from outside the passes runs at once), and the counting thread, which is about to call a handler that
+/// may wait for the next party, by a pass that it hands to the service (see CountIn).
 class Detail::GatewayLogic final : public std::enable_shared_from_this<GatewayLogic>, private TailRecursionController {
 public:
   /// The flag of the exclusive access that a new gateway starts with.
@@ -65,57 +48,36 @@ public:
   void ReturnAccess();
   /// Runs or asks for a pass if there is work for one.
   void LetWaitersIn();
-  /// Lets the party of `ticket` in a tick from now, or at once without a service.
-  void EnterLate(std::uint64_t ticket) noexcept;
-  /// A request from outside the passes that may let the party of `ticket` in.
-  void EnterFor(std::uint64_t ticket) noexcept;
 
 private:
   class FlagLogic;
   class CaptureRequest;
   class DetachSatisfyProcess;
-  class LateEntry;
   using Requests = std::list<std::shared_ptr<CaptureRequest>>;
 
   enum class State { Open, Exclusive, Shared };
 
   std::shared_ptr<void> KeepAlive() override { return shared_from_this(); }
-  /// How many parties had entered when a request came that may let the next one in: see IsEntrantReady.
-  std::uint64_t MarkRequest(bool /*outside*/) noexcept override {
-    if (LateEntryOf == this) {
-      return LateTicket;
-    }
-    // Read first: a thread that let the last party in before this count came is inside that party's handler.
-    const std::uint64_t entered = Entered;
-    return pthread_equal(LastEntrant, pthread_self()) ? entered : 0;
-  }
-  /// Lets the next party in, or grants the first request and lets it in if its turn has come. Then asks for the
-  /// next pass if there is work for one.
+  /// Lets the next party in, or grants the first request and lets it in if its turn has come.
   void Process() override;
 
   /// Takes the access for the request in `node` and returns true, or else queues it.
   bool TakeOrEnqueue(Requests& node);
-  /// After the handler of a party that a pass has let in.
-  void Return(const CaptureRequest& entrant);
   /// Puts the flag of a request that has its access into the slot, and makes it ready to enter.
   void Place(CaptureRequest& request);
+  /// The last step before the handler of `entrant`: counts it in. If there is work for a pass then, it hands one
+  /// to the service, as the handler may wait for the next party; without a service, it asks this loop for it.
+  void CountIn(const CaptureRequest& entrant) noexcept;
   bool HasWork();
 
   // Under Lock.
   /// Takes the access for the first queued request, if it is grantable, and moves it to Taken. A cancelled one
   /// gives its access back and goes to `dropped`, and the next is tried.
   std::shared_ptr<CaptureRequest> TakeFirst(Requests& dropped);
-  /// Removes the party whose turn has come from Taken, if it is ready.
+  /// Removes the party whose turn has come from Taken, if it is placed.
   std::shared_ptr<CaptureRequest> ClaimEntrant();
-  bool IsEntrantReady();
-  /// Whether the party whose turn has come, that of `ticket`, is ready, but this thread may not let it in, and no
-  /// late entry has been started. If so, one is to be.
-  bool MustEnterLate(std::uint64_t& ticket);
-  /// Whether the party of `ticket` has its flag when this thread has just counted in the one before it, and no late
-  /// entry has been started. A thread that placed it meanwhile could not start one, and this one lets it in only
-  /// once the handler that it is about to call asks for a pass or returns.
-  bool MustEnterLateAfter(std::uint64_t ticket) noexcept;
-  bool HasWorkLocked();
+  bool IsEntrantReady() const;
+  bool HasWorkLocked() const;
   bool IsFirstGrantable() const;
   bool IsGrantable(Access access) const;
   void TakeAccess(Access access);
@@ -125,11 +87,8 @@ private:
   Requests Taken;     ///< Have their access, by the order in which they took it, until a pass lets them in.
   State CurrentState = State::Exclusive;
   std::int64_t SharedCount = 0;
-  std::uint64_t Tickets = 0;              ///< Handed out, one to each request that takes its access.
-  std::atomic<std::uint64_t> Entered = 0; ///< Without the lock: the parties whose handlers have been called.
-  std::uint64_t Returned = 0;             ///< The ticket after that of the latest party whose handler has returned.
-  std::atomic<pthread_t> LastEntrant{};   ///< The thread that let the last party in.
-  bool LateEntryStarted = false;
+  std::uint64_t Tickets = 0; ///< Handed out, one to each request that takes its access.
+  std::uint64_t Entered = 0; ///< The parties that have been counted in, and so the ticket whose turn has come.
 };
 
 using Detail::GatewayLogic;
@@ -183,50 +142,6 @@ public:
 
 private:
   GatewayLogic& Logic;
-};
-
-/// Lets the next party in a tick after it could have, from outside the passes, where only the handler of the party
-/// before it can let it in sooner: that handler may wait for it. By then that handler has begun. Holds the logic
-/// until the tick, or the cancel of a service that ends.
-class GatewayLogic::LateEntry final : public ActionHandler {
-public:
-  LateEntry(std::shared_ptr<GatewayLogic> logic, std::uint64_t ticket) : Logic(std::move(logic)), Ticket(ticket) {}
-
-  /// For the party of `ticket`. Returns false if there is no service, or it does not take the wait.
-  static bool Start(GatewayLogic& logic, std::uint64_t ticket) noexcept {
-    std::shared_ptr<LateEntry> entry;
-    try {
-      if (Service* const service = GetService()) {
-        Metronome& metronome = *service->GetMetronomeProvider()->GetMetronome(SynchronizationFork::MetronomePeriod);
-        entry = std::make_shared<LateEntry>(logic.shared_from_this(), ticket);
-        entry->Self = entry;
-        metronome.WaitTick(*entry);
-        return true;
-      }
-    } catch (...) {
-      if (entry) {
-        entry->Self.reset();
-      }
-      TraceCaughtException(Common::TraceLevel::Detail);
-    }
-    return false;
-  }
-
-private:
-  void Completed(const Common::Error& result) override {
-    const std::shared_ptr<LateEntry> self = std::move(Self);
-    {
-      const Common::ScopedLock lock(Logic->Lock);
-      Logic->LateEntryStarted = false;
-    }
-    if (result.Succeeded()) {
-      Logic->EnterFor(Ticket);
-    }
-  }
-
-  const std::shared_ptr<GatewayLogic> Logic;
-  const std::uint64_t Ticket;
-  std::shared_ptr<LateEntry> Self;
 };
 
 class GatewayLogic::CaptureRequest final : public BaseJob, public std::enable_shared_from_this<CaptureRequest> {
@@ -316,11 +231,8 @@ std::shared_ptr<Job> GatewayLogic::Capture(Access access, std::unique_ptr<Gatewa
 }
 
 void GatewayLogic::Process() {
-  const OutsideLateEntry outside;
   DetachSatisfyProcess detachment(*this); // Not const: notifications change it.
   std::shared_ptr<CaptureRequest> entrant;
-  bool late = false;
-  std::uint64_t ticket = 0;
   {
     const Common::ScopedLock lock(Lock);
     entrant = ClaimEntrant();
@@ -338,39 +250,12 @@ void GatewayLogic::Process() {
     granted->Place();
     const Common::ScopedLock lock(Lock);
     granted->Placed = true;
-    // If not, it comes in after the one before it.
+    // If its turn has not come, the thread that counts in the one before it lets it in.
     entrant = ClaimEntrant();
-    late = !entrant && MustEnterLate(ticket);
   }
-  if (late) {
-    EnterLate(ticket);
+  if (entrant) {
+    entrant->Enter([this, &entrant]() noexcept { CountIn(*entrant); });
   }
-  if (!entrant) {
-    return;
-  }
-  try {
-    // From here on, the next party may enter: as late as can be, so that no thread comes in before.
-    entrant->Enter([this, next = entrant->Ticket + 1]() noexcept {
-      Entered.store(next);
-      // A party placed meanwhile by another thread, which could not yet start its late entry.
-      if (MustEnterLateAfter(next)) {
-        EnterLate(next);
-      }
-    });
-  } catch (...) {
-    Return(*entrant);
-    throw;
-  }
-  Return(*entrant);
-}
-
-void GatewayLogic::Return(const CaptureRequest& entrant) {
-  {
-    const Common::ScopedLock lock(Lock);
-    // Handlers on two threads may return in either order.
-    Returned = std::max(Returned, entrant.Ticket + 1);
-  }
-  LetWaitersIn();
 }
 
 bool GatewayLogic::TakeOrEnqueue(Requests& node) {
@@ -421,25 +306,26 @@ std::shared_ptr<GatewayLogic::CaptureRequest> GatewayLogic::ClaimEntrant() {
   }
   std::shared_ptr<CaptureRequest> entrant = std::move(Taken.front());
   Taken.pop_front();
-  LastEntrant = pthread_self();
   return entrant;
 }
 
-// A party enters after the one before it has, and, so that its handler is called only after that one's has begun,
-// only where that follows: on the thread that let that one in; in a pass that a request of that thread has asked
-// for since, which a synchronization point or a tick may have moved to the service; once that handler has
-// returned; or, a tick after this could first have let it in, from outside the passes (a late entry), since that
-// handler may be waiting for it on a thread whose loop cannot move.
-bool GatewayLogic::IsEntrantReady() {
-  if (Taken.empty() || !Taken.front()->Placed) {
-    return false;
+void GatewayLogic::CountIn(const CaptureRequest& entrant) noexcept {
+  bool work = false;
+  {
+    const Common::ScopedLock lock(Lock);
+    Entered = entrant.Ticket + 1;
+    work = HasWorkLocked();
   }
-  const std::uint64_t ticket = Taken.front()->Ticket;
-  return ticket == Entered && (Returned == ticket || pthread_equal(LastEntrant, pthread_self()) ||
-                               (LateEntryOf == this && LateTicket == ticket) || GetPassMark() >= ticket);
+  if (work) {
+    ScheduleElsewhere();
+  }
 }
 
-bool GatewayLogic::HasWorkLocked() { return IsEntrantReady() || IsFirstGrantable(); }
+bool GatewayLogic::IsEntrantReady() const {
+  return !Taken.empty() && Taken.front()->Placed && Taken.front()->Ticket == Entered;
+}
+
+bool GatewayLogic::HasWorkLocked() const { return IsEntrantReady() || IsFirstGrantable(); }
 
 void GatewayLogic::ReturnAccess() {
   const Common::ScopedLock lock(Lock);
@@ -455,57 +341,8 @@ void GatewayLogic::ReturnAccess() {
 }
 
 void GatewayLogic::LetWaitersIn() {
-  bool work = false;
-  bool late = false;
-  std::uint64_t ticket = 0;
-  {
-    const Common::ScopedLock lock(Lock);
-    work = HasWorkLocked();
-    late = !work && MustEnterLate(ticket);
-  }
-  // Once: a pass that finds work left which it may not do leaves it to a thread that may, and asks no other.
-  if (work) {
+  if (HasWork()) {
     Schedule();
-  } else if (late) {
-    EnterLate(ticket);
-  }
-}
-
-bool GatewayLogic::MustEnterLate(std::uint64_t& ticket) {
-  if (Taken.empty() || !Taken.front()->Placed || Taken.front()->Ticket != Entered || IsEntrantReady() ||
-      std::exchange(LateEntryStarted, true)) {
-    return false;
-  }
-  ticket = Taken.front()->Ticket;
-  return true;
-}
-
-bool GatewayLogic::MustEnterLateAfter(std::uint64_t ticket) noexcept {
-  const Common::ScopedLock lock(Lock);
-  return !Taken.empty() && Taken.front()->Placed && Taken.front()->Ticket == ticket &&
-         !std::exchange(LateEntryStarted, true);
-}
-
-void GatewayLogic::EnterLate(std::uint64_t ticket) noexcept {
-  if (LateEntry::Start(*this, ticket)) {
-    return;
-  }
-  {
-    const Common::ScopedLock lock(Lock);
-    LateEntryStarted = false;
-  }
-  // Without a service, this thread lets it in now.
-  EnterFor(ticket);
-}
-
-void GatewayLogic::EnterFor(std::uint64_t ticket) noexcept {
-  const OutsideLateEntry saved;
-  LateEntryOf = this;
-  LateTicket = ticket;
-  try {
-    LetWaitersIn();
-  } catch (...) {
-    TraceCaughtException(Common::TraceLevel::Failure);
   }
 }
 

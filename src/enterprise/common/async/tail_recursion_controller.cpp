@@ -1,6 +1,5 @@
 #include "enterprise/common/async/tail_recursion_controller.h"
 
-#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -17,12 +16,10 @@ public:
   explicit HandOver(TailRecursionController& controller) : Controller(controller), Owner(controller.KeepAlive()) {}
 
   Common::Error Execute() override {
-    Controller.RunHandedOver(Mark);
+    Controller.RunHandedOver();
     return Common::Success;
   }
   void Cancel() override {}
-
-  std::uint64_t Mark = 0; ///< That of the pass.
 
 private:
   TailRecursionController& Controller;
@@ -47,8 +44,6 @@ public:
 
   const pthread_t Thread = pthread_self();
   // Under the controller's lock.
-  std::uint64_t Mark = 0;        ///< That of the pass that runs.
-  std::uint64_t PendingMark = 0; ///< That of the pass asked of it.
   ProcessingDetachment* NextDetachment = nullptr;
   bool Pending = true;     ///< A pass has been asked of this loop, and not taken. A loop begins with one.
   bool HandedOver = false; ///< The last pass asked of it went to the service.
@@ -66,7 +61,6 @@ private:
       return nullptr;
     }
     HandedOver = true;
-    work->Mark = PendingMark;
     return work;
   }
 
@@ -86,23 +80,40 @@ bool TailRecursionController::Schedule() {
   const std::shared_ptr<void> owner = KeepAlive();
   ProcessingDetachment* detachment = nullptr;
   bool fresh = false;
-  std::uint64_t mark = 0;
   {
     const Common::ScopedLock lock(StateLock);
     detachment = FindDetachment(pthread_self());
-    mark = MarkRequest(!detachment);
     if (detachment) {
       fresh = !std::exchange(detachment->Pending, true);
-      detachment->PendingMark = fresh ? mark : std::max(detachment->PendingMark, mark);
     } else {
       Started = true;
     }
   }
   if (!detachment) {
-    return RunLoop(mark);
+    return RunLoop();
   }
   detachment->Request(fresh);
   return false;
+}
+
+void TailRecursionController::ScheduleElsewhere() noexcept {
+  try {
+    std::unique_ptr<Work> work = MakeHandOver();
+    {
+      const Common::ScopedLock lock(StateLock);
+      Started = true;
+    }
+    if (SynchronizationFork::Fork(work)) {
+      return;
+    }
+  } catch (...) {
+    TraceCaughtException(Common::TraceLevel::Detail);
+  }
+  try {
+    Schedule();
+  } catch (...) {
+    TraceCaughtException(Common::TraceLevel::Failure);
+  }
 }
 
 void TailRecursionController::ProcessLoop() {
@@ -113,16 +124,15 @@ void TailRecursionController::ProcessLoop() {
       return;
     }
   }
-  RunLoop(0);
+  RunLoop();
 }
 
-bool TailRecursionController::RunLoop(std::uint64_t mark) {
+bool TailRecursionController::RunLoop() {
   std::exception_ptr firstException;
   Turn turn = Turn::Pass;
   for (bool givenBack = true; givenBack;) {
     // If the agent's chain refuses it, the request fails with the exception.
     ProcessingDetachment detachment(*this);
-    detachment.PendingMark = mark;
     for (bool ranBefore = false; (turn = TakePass(detachment, ranBefore)) == Turn::Pass; ranBefore = true) {
       try {
         Process();
@@ -138,7 +148,6 @@ bool TailRecursionController::RunLoop(std::uint64_t mark) {
     // A hand-over that the service refused once the loop had ended comes back to it: it runs on.
     const Common::ScopedLock lock(StateLock);
     givenBack = detachment.Pending;
-    mark = detachment.PendingMark;
   }
   if (firstException) {
     std::rethrow_exception(firstException);
@@ -146,17 +155,16 @@ bool TailRecursionController::RunLoop(std::uint64_t mark) {
   return turn == Turn::Done;
 }
 
-void TailRecursionController::RunHandedOver(std::uint64_t mark) {
+void TailRecursionController::RunHandedOver() {
   {
     const Common::ScopedLock lock(StateLock);
     // A service that runs the work inside the call that hands it over gives the pass back to the loop it came from.
     if (ProcessingDetachment* const detachment = FindDetachment(pthread_self())) {
-      detachment->PendingMark = detachment->Pending ? std::max(detachment->PendingMark, mark) : mark;
       detachment->Pending = true;
       return;
     }
   }
-  RunLoop(mark);
+  RunLoop();
 }
 
 std::unique_ptr<TailRecursionController::HandOver> TailRecursionController::MakeHandOver() {
@@ -175,17 +183,10 @@ TailRecursionController::Turn TailRecursionController::TakePass(ProcessingDetach
   }
   if (std::exchange(detachment.Pending, false)) {
     detachment.HandedOver = false;
-    detachment.Mark = detachment.PendingMark;
     return Turn::Pass;
   }
   Unlink(detachment);
   return detachment.HandedOver ? Turn::Moved : Turn::Done;
-}
-
-std::uint64_t TailRecursionController::GetPassMark() {
-  const Common::ScopedLock lock(StateLock);
-  const ProcessingDetachment* const detachment = FindDetachment(pthread_self());
-  return detachment ? detachment->Mark : MarkRequest(true);
 }
 
 TailRecursionController::ProcessingDetachment*

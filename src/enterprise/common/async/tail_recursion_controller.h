@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <memory>
 
 #include <pthread.h>
@@ -55,8 +54,8 @@ class Work;
 ///     ended     the service refuses a hand-over                    ended     the pass comes back, as Pending
 ///     ended     the metronome is stopped, Pending                  between   a new loop with that pass
 ///
-/// A request is fresh if it finds no pass asked. The owner may attach a mark to each request (MarkRequest); a pass
-/// carries the greatest mark of the requests that asked for it, also when it is handed over.
+/// A request is fresh if it finds no pass asked. `ScheduleElsewhere` starts a loop on the service, as a hand-over
+/// does, without a state of this thread's detachment.
 class TailRecursionController : public Common::NonCopyable {
 public:
   TailRecursionController() noexcept = default;
@@ -72,8 +71,11 @@ public:
   void ProcessLoop();
 
 protected:
-  /// The mark of the pass that runs on this thread, or that of a request from outside the passes made now.
-  std::uint64_t GetPassMark();
+  /// Requests a pass on a thread of the service now, whatever this thread's callbacks. Without a service, or if it
+  /// does not take the pass, this requests it as Schedule does. Inside a pass, it runs no pass within this call:
+  /// where the service runs the work inside it, the pass goes to the loop of this thread. Never throws: a failure
+  /// is traced.
+  void ScheduleElsewhere() noexcept;
 
 private:
   class ProcessingDetachment;
@@ -83,14 +85,11 @@ private:
   virtual std::shared_ptr<void> KeepAlive() = 0;
   /// One pass. No lock is held.
   virtual void Process() = 0;
-  /// The mark of a request, on the requesting thread. `outside` tells whether the thread is outside the passes.
-  /// Called under StateLock, so it takes no lock.
-  virtual std::uint64_t MarkRequest(bool /*outside*/) noexcept { return 0; }
 
-  /// A loop that begins with one pass asked of it, which carries `mark`. Returns whether it ended with nothing asked.
-  bool RunLoop(std::uint64_t mark);
+  /// A loop that begins with one pass asked of it. Returns whether it ended with nothing asked.
+  bool RunLoop();
   /// What a loop that has been handed to the service does first, wherever it runs.
-  void RunHandedOver(std::uint64_t mark);
+  void RunHandedOver();
   /// How a loop goes on after a pass: with the next, or it ends with nothing asked, or having handed it over.
   enum class Turn { Pass, Done, Moved };
 
