@@ -13,6 +13,15 @@ class GatewayLogic;
 
 /// An asynchronous gate with shared and exclusive access, which lets waiting requests in by order of arrival.
 /// Any thread. Flags and requests may outlive it.
+///
+/// Parties are let in, that is counted and then their handlers called with no foreign code between, in the order
+/// in which they took their access. A party is let in once every party that took its access before it has been,
+/// and once its flag is in its slot; any thread that runs a pass of the gateway may then let it in. So when a
+/// party's handler runs, every earlier party that was not cancelled holds its flag or has given it back, and
+/// exclusive parties run one at a time, in order. That is the whole promise: the bodies of shared parties'
+/// handlers on different threads are not ordered beyond it. No entry waits for a tick: the thread that lets a
+/// party in and is about to call its handler, which may wait for the next party, hands the next entry to the
+/// service, or without a service does it after that handler's pass.
 class Gateway : public Common::NonCopyable {
 public:
   /// Access to the gateway. Destroying it releases it, and traces what a waiter's handler throws.
@@ -28,6 +37,12 @@ public:
   /// Each puts a flag into the empty `slot` and then completes `handler` with success, in the thread
   /// environment of this call. A cancel before that completes it at once with the cancelled error.
   /// `slot` must live until the completion.
+  ///
+  /// A request that can be granted now, made outside this gateway's passes on this thread, is completed before
+  /// the call returns, also while an earlier party's handler runs elsewhere; if an earlier party is still being
+  /// granted on another thread, that thread lets this one in once it has counted that one in. Made inside a
+  /// handler of this gateway, it is let in by a later pass: not before that handler's pass on this thread has
+  /// returned or moved to the service, unless a pass on another thread lets it in first.
   std::shared_ptr<Job> CaptureShared(std::unique_ptr<Flag>& slot, ActionHandler& handler);
   std::shared_ptr<Job> CaptureExclusive(std::unique_ptr<Flag>& slot, ActionHandler& handler);
 
