@@ -31,8 +31,8 @@ enum class Access { Exclusive, Shared };
 /// their access, which for queued ones is their order of arrival. Each takes a ticket with its access, under Lock.
 /// A grant puts the flag into the party's slot, which destroys what was there, and then marks it placed. Passes on
 /// other threads, and the foreign code that a grant runs, may grant meanwhile, so a party waits in Taken until it
-/// is placed and its ticket is Entered. Any pass then claims it, under Lock. Counting it is the last thing before
-/// its handler is called.
+/// is placed and its ticket is Entered. Any pass then claims it, under Lock. Counting it, and handing the next
+/// entry over, are the last things before its handler is called: no party's code runs between.
 ///
 /// That state comes about by one of two steps under Lock, placing the party or counting the one before it, and the
 /// thread of whichever comes second lets it in: the placing thread in the same pass or by a request for a pass
