@@ -405,19 +405,31 @@ TEST_F(Gateways, LetsTheNextPartyInWhileTheOneBeforeItIsStillBeingEntered) {
 TEST_F(Gateways, GrantsARequestBeforeTheCaptureReturnsWhileAnEarlierPartysHandlerRunsElsewhere) {
   // How long the earlier party's handler waits for the end of the case; only a run that fails waits that long.
   constexpr std::uint32_t Bound = 20'000;
+  /// Where the earlier party's handler waits.
+  enum class On { Thread, SuspendedThread, ThreadAtASynchronizationPoint, Service };
   const struct {
     bool EarlierExclusive;
     bool EarlierReleases; ///< Inside its handler, before it waits.
     bool LaterExclusive;
     const char* Name;
+    On Where = On::Thread;
+    bool Service = true;
   } cases[] = {
       {false, true, false, "shared and released, then shared"},
       {false, false, false, "shared and held, then shared"},
       {true, true, true, "exclusive and released, then exclusive"},
       {true, true, false, "exclusive and released, then shared"},
+      {false, false, false, "shared and held on a suspended thread, then shared", On::SuspendedThread},
+      {false, false, false, "shared and held at a synchronization point, then shared",
+       On::ThreadAtASynchronizationPoint},
+      {false, false, false, "shared and held on the service, then shared", On::Service},
+      {false, true, true, "shared and released on the service, then exclusive", On::Service},
+      {false, false, false, "shared and held, then shared, without a service", On::Thread, false},
+      {true, true, true, "exclusive and released, then exclusive, without a service", On::Thread, false},
   };
-  for (const auto& [earlierExclusive, earlierReleases, laterExclusive, name] : cases) {
+  for (const auto& [earlierExclusive, earlierReleases, laterExclusive, name, where, service] : cases) {
     SCOPED_TRACE(name);
+    Agent::WithholdAsyncService(!service);
     std::unique_ptr<Gateway::Flag> first;
     Gateway gate(first);
     first.reset();
@@ -428,13 +440,33 @@ TEST_F(Gateways, GrantsARequestBeforeTheCaptureReturnsWhileAnEarlierPartysHandle
       if (earlierReleases) {
         earlierFlag->Release();
       }
+      if (where == On::ThreadAtASynchronizationPoint) {
+        ScopedSynchronizationCallback::GetStorage().Notify(0);
+      }
       earlierIn.Set();
       EXPECT_TRUE(done.Wait(Bound));
     });
     std::shared_ptr<Job> earlierJob;
-    std::jthread other([&] {
+    const auto askEarlier = [&] {
       earlierJob =
           earlierExclusive ? gate.CaptureExclusive(earlierFlag, earlier) : gate.CaptureShared(earlierFlag, earlier);
+    };
+    std::jthread other([&] {
+      if (where == On::Service) {
+        RecordingHandler ran;
+        const std::shared_ptr<Job> work = GetService()->Execute(std::make_shared<FunctionWork>([&] {
+                                                                  askEarlier();
+                                                                  return Success;
+                                                                }),
+                                                                ran);
+        EXPECT_EQ(ran.Wait(), Success);
+      } else {
+        std::optional<Suspension> suspension;
+        if (where == On::SuspendedThread) {
+          suspension.emplace();
+        }
+        askEarlier();
+      }
     });
     ASSERT_TRUE(earlierIn.Wait(Bound));
     std::unique_ptr<Gateway::Flag> flag;
@@ -446,6 +478,7 @@ TEST_F(Gateways, GrantsARequestBeforeTheCaptureReturnsWhileAnEarlierPartysHandle
     other.join();
     EXPECT_EQ(later.Wait(), Success);
     EXPECT_TRUE(flag);
+    Agent::WithholdAsyncService(false);
     Agent::DrainAsyncService();
   }
 }
@@ -672,6 +705,92 @@ TEST_F(Gateways, LetsAPartyInOnlyOnceTheEarlierOnesHoldTheirFlagsWhileManyThread
       return;
     }
   }
+}
+
+TEST_F(Gateways, LetsARequestMadeWhileAnEarlierPartyIsBeingGrantedInOnceThatOneIsInAndWithoutItsReturn) {
+  // How long a party waits; only a run that fails waits that long.
+  constexpr std::uint32_t Bound = 20'000;
+  // Shared a is being granted on another thread: a flag left in its slot is destroyed, and meanwhile this thread
+  // asks for shared b, which the gateway can grant. b may come in only once a is, and then without a's return:
+  // a's handler waits for b, on a thread whose callbacks are suspended. Without a service, b comes in once a's
+  // handler has returned, before the release that let a in returns.
+  for (const bool service : {true, false}) {
+    SCOPED_TRACE(service ? "service" : "no service");
+    Agent::WithholdAsyncService(!service);
+    std::unique_ptr<Gateway::Flag> first;
+    Gateway gate(first);
+    std::atomic<bool> aGranting = false;
+    Common::Event asking(true, false);
+    Common::Event asked(true, false);
+    Common::Event bIn(true, false);
+    std::unique_ptr<Gateway::Flag> aFlag;
+    std::unique_ptr<Gateway::Flag> bFlag;
+    std::atomic<int> faults = 0;
+    RecordingHandler a([&] {
+      if (service) {
+        EXPECT_TRUE(bIn.Wait(Bound));
+      }
+    });
+    RecordingHandler b([&] {
+      faults += !aGranting && aFlag && !dynamic_cast<LeftFlag*>(aFlag.get()) ? 0 : 1;
+      bIn.Set();
+    });
+    const std::shared_ptr<Job> aRequest = gate.CaptureShared(aFlag, a);
+    aFlag = std::make_unique<LeftFlag>([&] {
+      aGranting = true;
+      asking.Set();
+      EXPECT_TRUE(asked.Wait(Bound));
+      aGranting = false;
+    });
+    std::shared_ptr<Job> bRequest;
+    std::jthread asker([&] {
+      EXPECT_TRUE(asking.Wait(Bound));
+      bRequest = gate.CaptureShared(bFlag, b);
+      asked.Set();
+    });
+    std::jthread releaser([&] {
+      const Suspension suspension;
+      first.reset();
+      if (!service) {
+        EXPECT_TRUE(b.IsCompleted());
+      }
+    });
+    releaser.join();
+    asker.join();
+    EXPECT_EQ(b.Wait(), Success);
+    EXPECT_EQ(a.Wait(), Success);
+    EXPECT_EQ(faults, 0);
+    Agent::WithholdAsyncService(false);
+    Agent::DrainAsyncService();
+  }
+}
+
+TEST_F(Gateways, LetsEachPartyInWhileTheHandlerOfEachOneBeforeItWaitsForIt) {
+  // How long a party waits for the next; only a run that fails waits that long.
+  constexpr std::uint32_t Bound = 20'000;
+  // Shared parties, more than the service runs works at once. Each one's handler reaches a synchronization point
+  // and then waits for the next one, which must come in meanwhile, on whichever thread; the first on a thread
+  // whose callbacks are suspended.
+  constexpr std::size_t Count = 8;
+  std::deque<Common::Event> isIn;
+  for (std::size_t party = 0; party < Count; ++party) {
+    isIn.emplace_back(true, false);
+    Ask(false, [&, party] {
+      isIn[party].Set();
+      ScopedSynchronizationCallback::GetStorage().Notify(0);
+      if (party + 1 < Count) {
+        EXPECT_TRUE(isIn[party + 1].Wait(Bound));
+      }
+    });
+  }
+  {
+    const Suspension suspension;
+    First.reset();
+  }
+  for (const Party& party : Parties) {
+    EXPECT_EQ(party.Handler.Wait(), Success);
+  }
+  Agent::DrainAsyncService();
 }
 
 } // namespace
