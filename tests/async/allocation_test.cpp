@@ -1,5 +1,7 @@
 #include <new>
+#include <optional>
 
+#include "enterprise/common/async/gateway.h"
 #include "enterprise/common/async/journal.h"
 #include "enterprise/common/async/step_control.h"
 #include "enterprise/common/async/synchronization_callback.h"
@@ -99,6 +101,48 @@ TEST_F(Allocations, StepsThatMoveToTheService) {
     running = control;
     control->Initialize(handler);
     control->Perform(ImmediateResultAction(Success), &first);
+  });
+}
+
+TEST_F(Allocations, GatewayWhoseEntriesAreHandedToTheService) {
+  // Shared a and b, then exclusive C, then the scenario's handler, exclusive too: each count of a shared party
+  // hands the next entry to the service, and a reaches a synchronization point with a pass asked.
+  Sweep({}, [](RecordingHandler& handler, const std::shared_ptr<int>& /*token*/) {
+    std::unique_ptr<Gateway::Flag> first;
+    std::optional<Gateway> gate;
+    Start(handler, [&](RecordingHandler&) { gate.emplace(first); });
+    if (!gate) {
+      return;
+    }
+    std::unique_ptr<Gateway::Flag> flags[3];
+    RecordingHandler parties[] = {RecordingHandler([&] {
+                                    flags[0]->Release();
+                                    ScopedSynchronizationCallback::GetStorage().Notify(0);
+                                  }),
+                                  RecordingHandler(), RecordingHandler()};
+    std::shared_ptr<Job> jobs[4];
+    bool asked[3] = {};
+    for (std::size_t party = 0; party < 3; ++party) {
+      Start(parties[party], [&](RecordingHandler& waiter) {
+        jobs[party] =
+            party < 2 ? gate->CaptureShared(flags[party], waiter) : gate->CaptureExclusive(flags[party], waiter);
+        asked[party] = true;
+      });
+    }
+    std::unique_ptr<Gateway::Flag> last;
+    Start(handler, [&](RecordingHandler& waiter) { jobs[3] = gate->CaptureExclusive(last, waiter); });
+    const bool lastAsked = jobs[3] != nullptr;
+    first.reset();
+    for (std::size_t party = 0; party < 3; ++party) {
+      if (asked[party]) {
+        EXPECT_EQ(parties[party].Wait(), Success);
+        flags[party].reset();
+      }
+    }
+    if (lastAsked) {
+      EXPECT_EQ(handler.Wait(), Success);
+      last.reset();
+    }
   });
 }
 
