@@ -20,8 +20,9 @@ class GatewayLogic;
 /// thread that runs a pass of the gateway may then let it in. So when a party's handler runs, every earlier party that
 /// was not cancelled holds its flag or has given it back, and exclusive parties run one at a time, in order. That is
 /// the whole promise: the bodies of shared parties' handlers on different threads are not ordered beyond it. No entry
-/// waits for a tick: the thread that lets a party in and is about to call its handler, which may wait for the next
-/// party, hands the next entry to the service, or without a service does it after that handler's pass.
+/// waits for a tick, but one that a handler of this gateway asks for on its own thread (see CaptureShared): the thread
+/// that lets a party in and is about to call its handler, which may wait for the next party, hands the next entry to
+/// the service, or without a service does it after that handler's pass.
 class Gateway : public Common::NonCopyable {
 public:
   /// Access to the gateway. Destroying it releases it, and traces what a waiter's handler throws.
