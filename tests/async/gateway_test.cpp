@@ -539,14 +539,25 @@ TEST_F(Gateways, LetsAPartyInOnlyOnceTheEarlierOnesHoldTheirFlagsWhileManyThread
     std::chrono::microseconds Work; ///< What each party does once it is in, and what a left flag does as it goes.
     bool PastATick;                 ///< Whether every 200th party works for longer than a tick.
     bool Service;
-    bool Drains;         ///< Whether another thread drains the service now and then.
-    bool Faults = false; ///< Whether thread environments fail now and then, on entry or on exit, meanwhile.
+    bool Drains;            ///< Whether another thread drains the service now and then.
+    bool Faults = false;    ///< Whether thread environments fail now and then, on entry or on exit, meanwhile.
+    bool Withholds = false; ///< Whether the service is withheld now and then, meanwhile.
   } cases[] = {
-      {2, 0us, false, true, false},        {4, 20us, false, true, false}, {16, 0us, false, true, false},
-      {16, 20us, false, true, false},      {4, 20us, true, true, false},  {2, 0us, false, false, false},
-      {16, 0us, false, false, false},      {8, 20us, true, false, false}, {4, 0us, false, true, true},
-      {16, 20us, false, true, true},       {16, 0us, true, true, true},   {8, 0us, false, true, false, true},
+      {2, 0us, false, true, false},
+      {4, 20us, false, true, false},
+      {16, 0us, false, true, false},
+      {16, 20us, false, true, false},
+      {4, 20us, true, true, false},
+      {2, 0us, false, false, false},
+      {16, 0us, false, false, false},
+      {8, 20us, true, false, false},
+      {4, 0us, false, true, true},
+      {16, 20us, false, true, true},
+      {16, 0us, true, true, true},
+      {8, 0us, false, true, false, true},
       {16, 20us, false, true, true, true},
+      {16, 0us, true, true, false, false, true},
+      {8, 20us, false, true, true, true, true},
   };
   /// The handler of a party: it checks what it finds, then records its result.
   struct Checked final : ActionHandler {
@@ -575,10 +586,10 @@ TEST_F(Gateways, LetsAPartyInOnlyOnceTheEarlierOnesHoldTheirFlagsWhileManyThread
     std::atomic<bool> Stranded = false;   ///< A party did not come in.
     Common::Event Progress{false, false}; ///< Every 64th entry, for the thread that drains or has faults.
   };
-  for (const auto& [threads, work, pastATick, service, drains, faults] : cases) {
+  for (const auto& [threads, work, pastATick, service, drains, faults, withholds] : cases) {
     SCOPED_TRACE(std::to_string(threads) + " threads, " + std::to_string(work.count()) + " us" +
                  (pastATick ? ", past a tick" : "") + (service ? "" : ", no service") + (drains ? ", drains" : "") +
-                 (faults ? ", environment faults" : ""));
+                 (faults ? ", environment faults" : "") + (withholds ? ", withheld" : ""));
     Agent::WithholdAsyncService(!service);
     // A run that leaves a party out leaves all of this alone, as a request may still refer to it.
     auto field = std::make_unique<Field>();
@@ -685,19 +696,23 @@ TEST_F(Gateways, LetsAPartyInOnlyOnceTheEarlierOnesHoldTheirFlagsWhileManyThread
         contenders.emplace_back(contend, thread);
       }
       std::atomic<bool> finished = false;
-      const std::jthread disturber([&, drains = drains, faults = faults] {
+      const std::jthread disturber([&, drains = drains, faults = faults, withholds = withholds] {
         using enum Agent::EnvironmentFault;
-        for (int turn = 0; (drains || faults) && !finished; ++turn) {
+        for (int turn = 0; (drains || faults || withholds) && !finished; ++turn) {
           field->Progress.Wait(120'000);
           if (faults) {
             const Agent::EnvironmentFault cycle[] = {None, Enter, None, Leave};
             Agent::SetEnvironmentFault(cycle[turn % 4]);
+          }
+          if (withholds) {
+            Agent::WithholdAsyncService(turn % 2 == 0);
           }
           if (drains) {
             Agent::DrainAsyncService();
           }
         }
         Agent::SetEnvironmentFault(None);
+        Agent::WithholdAsyncService(!service);
       });
       first.reset();
       contenders.clear();
