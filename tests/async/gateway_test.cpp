@@ -483,6 +483,80 @@ TEST_F(Gateways, GrantsARequestBeforeTheCaptureReturnsWhileAnEarlierPartysHandle
   }
 }
 
+TEST_F(Gateways, LetsTheNextPartyInWhileTheServiceIsBusyWithAWorkThatWaitsForIt) {
+  // How long the work waits; only a run that fails waits that long.
+  constexpr std::uint32_t Bound = 20'000;
+  // Shared a and b wait for the gateway to open. The only thread of the service runs a work that reaches a
+  // synchronization point and then waits for b. This thread opens the gateway: a comes in here and returns at once,
+  // and this thread is free to let b in.
+  Agent::SetAsyncThreadCount(1);
+  Common::Event started(true, false);
+  Common::Event bIn(true, false);
+  RecordingHandler ran;
+  Ask('a');
+  Ask(false, [&] { bIn.Set(); });
+  const std::shared_ptr<Job> work = GetService()->Execute(std::make_shared<FunctionWork>([&] {
+                                                            started.Set();
+                                                            ScopedSynchronizationCallback::GetStorage().Notify(0);
+                                                            EXPECT_TRUE(bIn.Wait(Bound));
+                                                            return Success;
+                                                          }),
+                                                          ran);
+  ASSERT_TRUE(started.Wait(Bound));
+  First.reset();
+  EXPECT_EQ(ran.Wait(), Success);
+  EXPECT_EQ(Parties[1].Handler.Wait(), Success);
+  Agent::DrainAsyncService();
+}
+
+TEST_F(Gateways, GrantsARequestBeforeTheCaptureReturnsWhileTheEntryOfAnEarlierPartyWaitsForABusyService) {
+  // How long a party or a work waits; only a run that fails waits that long.
+  constexpr std::uint32_t Bound = 20'000;
+  // Shared a and b. While a is being granted, a synchronization point hands b's grant to the service, which puts
+  // b's flag into its slot. Then both threads of the service are kept busy, so that the entry of b, which the
+  // count of a hands over, waits for them. Inside a's handler another thread asks for shared c, which the gateway
+  // can grant: no earlier party is being granted then.
+  Agent::SetAsyncThreadCount(2);
+  Common::Event bPlaced(true, false);
+  Common::Event busy[2] = {Common::Event(true, false), Common::Event(true, false)};
+  Common::Event busyEnds(true, false);
+  std::deque<RecordingHandler> works;
+  std::vector<std::shared_ptr<Job>> jobs;
+  std::unique_ptr<Gateway::Flag> cFlag;
+  RecordingHandler c;
+  std::shared_ptr<Job> cRequest;
+  bool cInBeforeReturn = false;
+  Party& a = Ask(false, [&] {
+    std::jthread([&] {
+      cRequest = Gate.CaptureShared(cFlag, c);
+      cInBeforeReturn = c.IsCompleted();
+    }).join();
+  });
+  Party& b = Ask(false, [] {});
+  a.Flag = std::make_unique<LeftFlag>([&] {
+    ScopedSynchronizationCallback::GetStorage().Notify(0);
+    EXPECT_TRUE(bPlaced.Wait(Bound));
+    for (Common::Event& started : busy) {
+      jobs.push_back(GetService()->Execute(std::make_shared<FunctionWork>([&] {
+                                             started.Set();
+                                             EXPECT_TRUE(busyEnds.Wait(Bound));
+                                             return Success;
+                                           }),
+                                           works.emplace_back()));
+    }
+    for (Common::Event& started : busy) {
+      EXPECT_TRUE(started.Wait(Bound));
+    }
+  });
+  b.Flag = std::make_unique<LeftFlag>([&] { bPlaced.Set(); });
+  First.reset();
+  busyEnds.Set();
+  EXPECT_EQ(c.Wait(), Success);
+  EXPECT_EQ(b.Handler.Wait(), Success);
+  Agent::DrainAsyncService();
+  EXPECT_TRUE(cInBeforeReturn);
+}
+
 TEST_F(Gateways, RequestMadeInsideAHandlerIsLetInByThePassOfAnotherThread) {
   // Shared h; inside h's handler, on a thread whose callbacks are suspended, x asks for exclusive access, and
   // another thread releases h's flag. That thread's pass lets x in before its release returns.

@@ -58,7 +58,8 @@ private:
   enum class State { Open, Exclusive, Shared };
 
   std::shared_ptr<void> KeepAlive() override { return shared_from_this(); }
-  /// Lets the next party in, or grants the first request and lets it in if its turn has come.
+  /// Lets the next party in, or grants the first request and lets it in if its turn has come. Then asks for the
+  /// next pass if there is work for one.
   void Process() override;
 
   /// Takes the access for the request in `node` and returns true, or else queues it.
@@ -253,9 +254,17 @@ void GatewayLogic::Process() {
     // If its turn has not come, the thread that counts in the one before it lets it in.
     entrant = ClaimEntrant();
   }
-  if (entrant) {
-    entrant->Enter([this, &entrant]() noexcept { CountIn(*entrant); });
+  if (!entrant) {
+    return;
   }
+  // The pass that CountIn handed over may wait for a busy service, while this thread is free again.
+  try {
+    entrant->Enter([this, &entrant]() noexcept { CountIn(*entrant); });
+  } catch (...) {
+    LetWaitersIn();
+    throw;
+  }
+  LetWaitersIn();
 }
 
 bool GatewayLogic::TakeOrEnqueue(Requests& node) {
