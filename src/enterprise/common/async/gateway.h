@@ -15,14 +15,14 @@ class GatewayLogic;
 /// Any thread. Flags and requests may outlive it.
 ///
 /// Parties are let in, that is counted and then their handlers called, in the order in which they took their access.
-/// Between the two, the only foreign code is the service taking the next entry, which runs no handler on that thread. A
-/// party is let in once every party that took its access before it has been, and once its flag is in its slot; any
-/// thread that runs a pass of the gateway may then let it in. So when a party's handler runs, every earlier party that
-/// was not cancelled holds its flag or has given it back, and exclusive parties run one at a time, in order. That is
-/// the whole promise: the bodies of shared parties' handlers on different threads are not ordered beyond it. No entry
-/// waits for a tick, but one that a handler of this gateway asks for on its own thread (see CaptureShared): the thread
-/// that lets a party in and is about to call its handler, which may wait for the next party, hands the next entry to
-/// the service, or without a service does it after that handler's pass.
+/// Between the two only the agent's service runs, to take the next entry (and where it refuses, its metronome and
+/// tracer), and it runs no handler on that thread. A party is let in once every party that took its access before it
+/// has been, and once its flag is in its slot; any thread that runs a pass of the gateway may then let it in. So when a
+/// party's handler runs, every earlier party that was not cancelled holds its flag or has given it back, and exclusive
+/// parties run one at a time, in order. That is the whole promise: the bodies of shared parties' handlers on different
+/// threads are not ordered beyond it. No entry waits for a tick, but one that a handler of this gateway asks for on its
+/// own thread (see CaptureShared): the thread that lets a party in and is about to call its handler, which may wait for
+/// the next party, hands the next entry to the service, or without a service does it after that handler's pass.
 class Gateway : public Common::NonCopyable {
 public:
   /// Access to the gateway. Destroying it releases it, and traces what a waiter's handler throws.
