@@ -39,11 +39,12 @@ public:
   /// environment of this call. A cancel before that completes it at once with the cancelled error.
   /// `slot` must live until the completion.
   ///
-  /// A request that can be granted now, made outside this gateway's passes on this thread, is completed before
-  /// the call returns, also while an earlier party's handler runs elsewhere; if an earlier party is still being
-  /// granted on another thread, that thread lets this one in once it has counted that one in. Made inside a
-  /// handler of this gateway, it is let in by a later pass: not before that handler's pass on this thread has
-  /// returned or moved to the service, unless a pass on another thread lets it in first.
+  /// A request that can be granted now, made outside this gateway's passes on this thread, is completed before the call
+  /// returns, also while an earlier party's handler runs elsewhere, if every earlier party has been counted in by then
+  /// and no pass on another thread lets it in first. Otherwise the pass that lets it in is that other thread's, or that
+  /// of the thread that counts in the party before it, which may be this one. Made inside a handler of this gateway, it
+  /// is let in by a later pass: not before that handler's pass on this thread has returned or moved to the service,
+  /// unless a pass on another thread lets it in first.
   std::shared_ptr<Job> CaptureShared(std::unique_ptr<Flag>& slot, ActionHandler& handler);
   std::shared_ptr<Job> CaptureExclusive(std::unique_ptr<Flag>& slot, ActionHandler& handler);
 
