@@ -58,8 +58,9 @@ private:
   enum class State { Open, Exclusive, Shared };
 
   std::shared_ptr<void> KeepAlive() override { return shared_from_this(); }
-  /// Lets the next party in, or grants the first request and lets it in if its turn has come. Then asks for the
-  /// next pass if there is work for one.
+  /// Lets the next party in, or grants the first request and lets it in if its turn has come. Once it has let a
+  /// party in, it asks for the next pass if there is work for one. A granted party whose turn has not come is
+  /// left to the thread that counts in the party before it, and so is what work remains: it asks for no pass.
   void Process() override;
 
   /// Takes the access for the request in `node` and returns true, or else queues it.
@@ -248,10 +249,9 @@ void GatewayLogic::Process() {
     if (!granted) {
       return;
     }
-    granted->Place();
-    const Common::ScopedLock lock(Lock);
-    granted->Placed = true;
+    Place(*granted);
     // If its turn has not come, the thread that counts in the one before it lets it in.
+    const Common::ScopedLock lock(Lock);
     entrant = ClaimEntrant();
   }
   if (!entrant) {
