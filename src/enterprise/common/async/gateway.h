@@ -20,15 +20,25 @@ class GatewayLogic;
 /// has been, and once its flag is in its slot; any thread that runs a pass of the gateway may then let it in. So when a
 /// party's handler runs, every earlier party that was not cancelled holds its flag or has given it back, and exclusive
 /// parties run one at a time, in order. That is the whole promise: the bodies of shared parties' handlers on different
-/// threads are not ordered beyond it. No entry waits for a tick, but one that a handler of this gateway asks for on its
-/// own thread (see CaptureShared): the thread that lets a party in and is about to call its handler, which may wait for
-/// the next party, hands the next entry to the service, or without a service does it after that handler's pass.
+/// threads are not ordered beyond it.
+///
+/// The thread that lets a party in and is about to call its handler, which may wait for the next party, hands the
+/// next entry to the service, or without a service does it after that handler's pass. This assumes a service that
+/// runs the work on a thread of its own; one that runs it inside the call that hands it over gives the entry back to
+/// this thread's loop, after that handler's pass. No entry waits for a tick but two, both made inside a handler of this
+/// gateway on its thread: a request (see CaptureShared), and a party that a release there makes grantable (see
+/// Flag::Release). That handler's loop lets them in after its pass, or once that pass moves to the service at a
+/// synchronization point or a tick, unless the thread's callbacks are suspended. A pass on another thread may let them
+/// in first.
 class Gateway : public Common::NonCopyable {
 public:
   /// Access to the gateway. Destroying it releases it, and traces what a waiter's handler throws.
   class Flag : public Common::NonCopyable {
   public:
-    /// Gives the access back and lets waiters in, normally on this thread. A second call does nothing.
+    /// Gives the access back and lets the waiters that it makes grantable in, normally on this thread. Made inside a
+    /// handler of this gateway, it leaves them to that handler's loop (see the class comment). A second call does
+    /// nothing. It passes on the first exception of a handler that its loop let in, once that loop has run; the
+    /// access has been given back all the same.
     virtual void Release() = 0;
   };
 
@@ -36,8 +46,9 @@ public:
   explicit Gateway(std::unique_ptr<Flag>& flag);
 
   /// Each puts a flag into the empty `slot` and then completes `handler` with success, in the thread
-  /// environment of this call. A cancel before that completes it at once with the cancelled error.
-  /// `slot` must live until the completion.
+  /// environment of this call. A cancel that comes before the request has taken its access completes it at once
+  /// with the cancelled error; once it has taken it (for a grantable request, inside this call), a cancel does
+  /// nothing and the handler gets success. `slot` must live until the completion.
   ///
   /// A request that can be granted now, made outside this gateway's passes on this thread, is completed before the call
   /// returns, also while an earlier party's handler runs elsewhere, if every earlier party has been counted in by then
@@ -45,6 +56,10 @@ public:
   /// of the thread that counts in the party before it, which may be this one. Made inside a handler of this gateway, it
   /// is let in by a later pass: not before that handler's pass on this thread has returned or moved to the service,
   /// unless a pass on another thread lets it in first.
+  ///
+  /// It may throw the first exception of a handler that its loop let in, this request's or another party's, once that
+  /// loop has run. The request then stands: it has been completed or will be, so `slot` and `handler` live on until
+  /// then. Any other exception means that no request was made.
   std::shared_ptr<Job> CaptureShared(std::unique_ptr<Flag>& slot, ActionHandler& handler);
   std::shared_ptr<Job> CaptureExclusive(std::unique_ptr<Flag>& slot, ActionHandler& handler);
 

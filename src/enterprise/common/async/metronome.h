@@ -28,7 +28,8 @@ public:
   /// The tick may come before this returns. A second call reports an assertion and returns false.
   bool Start(Metronome& metronome);
 
-  /// Cancels the wait, and blocks until OnTick or OnLapsed has run or never will.
+  /// Cancels the wait, and blocks until OnTick or OnLapsed has run or never will: without a time limit, for as long
+  /// as the metronome takes to end the wait and a hook that has begun takes to return.
   void Stop();
 
   /// Whether the wait has ended by itself, rather than by Stop, and OnTick or OnLapsed has run. Any thread.

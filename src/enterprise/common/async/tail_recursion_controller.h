@@ -21,15 +21,22 @@ class Work;
 ///   during one pass of its loop give that loop one more pass.
 /// - A loop whose thread reaches a synchronization point, or whose pass outlasts a tick of the metronome, hands the
 ///   pass asked of it to the service, unless the thread's callbacks are suspended. A wait for the tick that the
-///   service ends without one (a drain does) counts as the tick. So a busy pass holds no request back for more than
-///   a tick, and a loop that has outlasted its tick gives its caller back after its pass.
+///   service ends without one (a drain does) counts as the tick.
+///
+/// What holds besides, for a service that runs each work handed to it on a thread of its own:
+/// - A busy pass holds no request back for more than a tick, and a loop that has outlasted its tick gives its caller
+///   back after its pass.
 /// - A hand-over that the service refuses goes back to the loop that it came from, which takes it after its pass:
 ///   no caller waits for a loop on another thread.
+/// A service that runs the work inside the call that hands it over runs a whole loop there. A hand-over from a loop's
+/// own thread then comes back to that loop, after its pass; one at a tick runs the loop on the tick's thread, and
+/// the loop that handed it over waits for that at its end, as it stops its metronome.
 ///
 /// Each thread that runs a loop has one `ProcessingDetachment` for it, its detachment. The detachment stands on the
 /// thread's chain of synchronization callbacks while the loop runs, and is in `Detachments` from the loop's first
 /// pass to its end, which is how a request knows that its thread is inside a pass. Its `Pending` tells whether a
-/// pass has been asked of it. Its states and their transitions, all under `StateLock`:
+/// pass has been asked of it. Its states and their transitions, whose fields change under `StateLock`; what they do
+/// besides (a pass, arming or stopping the metronome, handing a pass over) runs outside it:
 ///
 ///     state     Pending   the loop's thread
 ///     running   false     runs a pass
@@ -38,7 +45,9 @@ class Work;
 ///     ended     any       stops the metronome, then runs a new loop if a pass came back meanwhile
 ///
 ///     from      event                                              to        and
-///     (none)    a request from a thread without a detachment       between   a new loop, asked for one pass
+///     (none)    a request from a thread without a detachment,      between   a new loop, asked for one pass
+///               ProcessLoop on a new controller, or a hand-over
+///               that runs on such a thread
 ///     running   a request from its thread (a fresh one)            asked     the first arms the metronome; once it
 ///     asked     a request from its thread                          asked       has ticked, a fresh one hands over
 ///     asked     hand-over: a synchronization point or a tick,      running   a work on the service runs a new loop
@@ -46,6 +55,8 @@ class Work;
 ///     asked     the wait for the tick ends without a tick, not     running   as at a tick: it hands over, and so
 ///               by the loop's end (the service ends it)                      does a fresh request after it
 ///     running   the service refuses a hand-over                    asked     the pass goes back to its loop
+///     running   the service runs a hand-over inside the call, on   asked     the pass comes back to this loop
+///     between     this thread (RunHandedOver)                      between   as Pending, which it takes
 ///     running   the pass returns                                   between
 ///     asked     the pass returns                                   between   after the tick, it hands over first
 ///     between   a pass is asked                                    running   it takes it
@@ -53,6 +64,7 @@ class Work;
 ///                                                                              pass was handed over
 ///     ended     the service refuses a hand-over                    ended     the pass comes back, as Pending
 ///     ended     the metronome is stopped, Pending                  between   a new loop with that pass
+///     ended     the metronome is stopped, not Pending              (none)    the loop returns
 ///
 /// A request is fresh if it finds no pass asked. `ScheduleElsewhere` starts a loop on the service, as a hand-over
 /// does, without a state of this thread's detachment.
