@@ -104,6 +104,7 @@ TEST(Path, PutStoresACopyOrLeavesTheTreeAsItWas) {
     const char* Result;
     const char* ReadAfter;
     const char* Before = Tree;
+    const char* Unit = "9<t=1>";
   } cases[] = {
       {u"", "9<t=1>", "9<t=1>"},
       {u".a", "{a=9<t=1> arr=[2] s='x'}", "9<t=1>"},
@@ -113,6 +114,7 @@ TEST(Path, PutStoresACopyOrLeavesTheTreeAsItWas) {
       {u".a^b", "{a={} a^b=9<t=1> arr=[2] s='x'}", "null"},
       {u".a^.b", "{a={} a^={b=9<t=1>}}", "null", "{a={.b=1}}"},
       {u"...&d;", "{.=9<t=1>}", "null", "{.={.=1}}"},
+      {u"...&d;", "{.={.=7 b=8}}", "7", "{.={.=1}}", "{.=7 b=8}"},
       {u"...&d;.&d;", "{.={.=9<t=1>}}", "null", "{.={.={.=1}}}"},
       {u".....&d;&d;&d;", "{...=9<t=1>}", "null", "{...={...=1}}"},
       {u".a.x.y.z", "{a={b=1 x={y={z=9<t=1>}}} arr=[2] s='x'}", "9<t=1>"},
@@ -128,10 +130,9 @@ TEST(Path, PutStoresACopyOrLeavesTheTreeAsItWas) {
     SCOPED_TRACE(Utf8FromString(expected.Path));
     for (Construction::UnitFactory* factory : Factories()) {
       const SharedUnit root = Parse(expected.Before, *factory);
+      const SharedUnit unit = Parse(expected.Unit, *factory);
       SharedUnit result;
-      EXPECT_EQ(Outcome([&] {
-                  return Show(*(result = PutUnitInLocation(root, *Parse("9<t=1>", *factory), expected.Path, *factory)));
-                }),
+      EXPECT_EQ(Outcome([&] { return Show(*(result = PutUnitInLocation(root, *unit, expected.Path, *factory))); }),
                 expected.Result);
       EXPECT_EQ(Show(*root), result == root ? expected.Result : expected.Before);
       const SharedUnit& read = result ? result : root;

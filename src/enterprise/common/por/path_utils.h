@@ -44,8 +44,8 @@ void RemoveUnitAtPath(Construction::Unit& root, const Common::String& path);
 /// path that is the copy, and `root` is not touched.
 ///
 /// The walk cuts at every dot, the readers otherwise: .a..b reads the property a..b but puts b into a,
-/// .a^b reads b in a but puts a^b, and ...&d; reads . in . but puts . in the root. There the path reads
-/// nothing afterwards, and never the old unit.
+/// .a^b reads b in a but puts a^b, and ...&d; reads . in . but puts . in the root. There the path then
+/// reads the copy's own property ., if the copy has one, and never the old unit.
 ///
 /// `unit` may lie anywhere in the tree. Throws Code::TypeMismatch if the path reads an element of an
 /// array, what WalkPath throws, and Code::GeneralFailure if the path leads through another type. A call
