@@ -116,10 +116,11 @@ TEST_F(Gateways, HandlersThatReleaseOrThrowNeitherNestNorHoldUpTheRest) {
 }
 
 TEST_F(Gateways, BlockedHandlerLeavesTheNextPartyToTheService) {
+  constexpr std::uint32_t Bound = 20'000;
   Common::Event secondIsIn(true, false);
   Ask(false, [&] {
     ScopedSynchronizationCallback::GetStorage().Notify(0);
-    secondIsIn.Wait();
+    EXPECT_TRUE(secondIsIn.Wait(Bound));
   });
   Ask(false, [&] { secondIsIn.Set(); });
   First.reset();

@@ -1,6 +1,6 @@
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <latch>
 #include <stdexcept>
 #include <thread>
 
@@ -81,11 +81,19 @@ TEST_F(Services, WorkerSurvivesWhateverWorksAndHandlersThrow) {
 }
 
 TEST_F(Services, RunsAsManyWorksAtOnceAsItHasThreads) {
+  constexpr std::uint32_t Bound = 20'000;
   Agent::SetAsyncThreadCount(6);
-  std::latch allRunning(6);
+  std::atomic<int> running = 0;
+  Common::Event allRunning(true, false);
   RecordingHandler handlers[6];
   for (RecordingHandler& handler : handlers) {
-    OnService([&] { return allRunning.arrive_and_wait(), Success; })->Execute(handler);
+    OnService([&] {
+      if (++running == 6) {
+        allRunning.Set();
+      }
+      EXPECT_TRUE(allRunning.Wait(Bound));
+      return Success;
+    })->Execute(handler);
   }
   Agent::DrainAsyncService();
 }
@@ -156,11 +164,13 @@ TEST(ServiceShutdown, CancelsAndCompletesWhatIsLeft) {
   struct Printer final : ActionHandler {
     void Completed(const Error& result) override { std::fprintf(stderr, "<%X>", result.GetCode()); }
   };
+  constexpr std::uint32_t Bound = 20'000;
   const auto exitWhileBusy = [] {
     Printer printer;
     Agent::SetAsyncThreadCount(1);
     Common::Event cancelled(false, false);
-    FunctionWork blocked([&] { return cancelled.Wait(), MakeError(5); }, [&] { cancelled.Set(); });
+    // A cancel that never comes prints <6> instead.
+    FunctionWork blocked([&] { return MakeError(cancelled.Wait(Bound) ? 5 : 6); }, [&] { cancelled.Set(); });
     GetService()->Execute(blocked, printer);
     GetService()->Execute(blocked, printer);
     WaitTick(Day, printer);

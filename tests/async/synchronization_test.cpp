@@ -168,6 +168,7 @@ TEST_F(Synchronization, RequestsDuringAPassGiveOneMoreAfterIt) {
 }
 
 TEST_F(Synchronization, BusyPassDoesNotHoldUpTheNextOne) {
+  constexpr std::uint32_t Bound = 20'000;
   const std::function<void(Passes&)> requests[] = {
       [](Passes& passes) { std::jthread([&] { EXPECT_TRUE(passes.Schedule()); }).join(); },
       [](Passes& passes) { passes.Schedule(), Notify(); },
@@ -176,7 +177,10 @@ TEST_F(Synchronization, BusyPassDoesNotHoldUpTheNextOne) {
   for (const auto& request : requests) {
     Common::Event laterRan(true, false);
     const auto passes = std::make_shared<Passes>();
-    passes->First = [&] { request(*passes), laterRan.Wait(); };
+    passes->First = [&] {
+      request(*passes);
+      EXPECT_TRUE(laterRan.Wait(Bound));
+    };
     passes->Later = [&] { laterRan.Set(); };
     passes->Schedule();
     Agent::DrainAsyncService();
@@ -381,6 +385,7 @@ TEST_F(Synchronization, BusyPassOfALoopThatTookOverDoesNotHoldUpARequestOfTheLoo
 }
 
 TEST_F(Synchronization, LoopsOfPassesNeitherNestNorLoseRequestsNorKeepTheirCaller) {
+  constexpr std::uint32_t Bound = 20'000;
   using namespace std::chrono_literals;
   using Clock = std::chrono::steady_clock;
   struct Case {
@@ -463,7 +468,7 @@ TEST_F(Synchronization, LoopsOfPassesNeitherNestNorLoseRequestsNorKeepTheirCalle
     std::jthread other;
     if (test.TwoThreads) {
       other = std::jthread([&] {
-        begun.Wait();
+        EXPECT_TRUE(begun.Wait(Bound));
         while (!done) {
           request();
         }
