@@ -51,7 +51,8 @@ void CheckMount(mountstat3 status, const std::string& exportName) {
 } // namespace
 
 NfsServer::NfsServer(const std::string& host, std::chrono::milliseconds timeout)
-    : Timeout(timeout), Address(ResolveHost(host, timeout)), MountProgram(Address, MOUNT_PROGRAM, MOUNT_V3, timeout) {
+    : Timeout(timeout), Host(host), Address(ResolveHost(host, timeout)),
+      MountProgram(Host, Address, MOUNT_PROGRAM, MOUNT_V3, timeout) {
   MountProgram.Call<exports>(&rpc_mount3_export_async, [&](const exportnode* next) {
     while (next) {
       const exportnode node = RpcClient::Load(next);
@@ -163,7 +164,7 @@ std::optional<std::deque<Child>> NfsServer::DirectoryReader::Next() {
 }
 
 RpcClient& NfsServer::GetNfsProgram() {
-  return NfsProgram ? *NfsProgram : NfsProgram.emplace(Address, NFS_PROGRAM, NFS_V3, Timeout);
+  return NfsProgram ? *NfsProgram : NfsProgram.emplace(Host, Address, NFS_PROGRAM, NFS_V3, Timeout);
 }
 
 } // namespace Agent

@@ -69,6 +69,7 @@ private:
   RpcClient& GetNfsProgram();
 
   const std::chrono::milliseconds Timeout;
+  const std::string Host; ///< As it was given.
   const std::string Address;
   RpcClient MountProgram;
   std::optional<RpcClient> NfsProgram; ///< Connected on first use.

@@ -12,6 +12,7 @@
 
 #include <arpa/inet.h>
 #include <netdb.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -23,6 +24,18 @@ namespace Agent {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+constexpr int PortMapperPort = 111;
+
+using ContextPtr = std::unique_ptr<rpc_context, void (*)(rpc_context*)>;
+
+ContextPtr MakeContext() {
+  ContextPtr context(rpc_init_context(), &rpc_destroy_context);
+  if (!context) {
+    throw std::bad_alloc();
+  }
+  return context;
+}
 
 Common::Error MakeTimeoutError(const std::string& silentParty, std::chrono::milliseconds timeout) {
   return MakeVfsError(VfsCode::TimedOut, "Timed out: the " + silentParty + " did not answer within " +
@@ -101,13 +114,13 @@ void CheckSocket(const pollfd& socket) {
   }
 }
 
-/// Serves the context until `done` holds, which a callback sets.
-void Serve(rpc_context* context, const bool& done, std::chrono::milliseconds timeout) {
-  const Clock::time_point deadline = Clock::now() + timeout;
+/// Serves the context until `done` holds, which a callback sets. A time-out names `silentParty` and `timeout`.
+void Serve(rpc_context* context, const bool& done, Clock::time_point deadline, std::chrono::milliseconds timeout,
+           const std::string& silentParty) {
   while (!done) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) {
-      throw MakeTimeoutError("NFS server", timeout);
+      throw MakeTimeoutError(silentParty, timeout);
     }
     pollfd socket{rpc_get_fd(context), static_cast<short>(rpc_which_events(context)), 0};
     const int ready = poll(&socket, 1, static_cast<int>(left.count()));
@@ -180,23 +193,45 @@ std::string ResolveHost(const std::string& host, std::chrono::milliseconds timeo
   return address.get();
 }
 
-RpcClient::RpcClient(const std::string& address, int program, int version, std::chrono::milliseconds timeout)
-    : Timeout(timeout), Context(rpc_init_context(), &rpc_destroy_context) {
-  if (!Context) {
-    throw std::bad_alloc();
-  }
-  const auto connect = [&](rpc_context* context, rpc_cb callback, void* data) {
-    return rpc_connect_program_async(context, address.c_str(), program, version, callback, data);
+RpcClient::RpcClient(const std::string& host, const std::string& address, int program, int version,
+                     std::chrono::milliseconds timeout)
+    : Timeout(timeout), SilentParty("port mapper of '" + host + "'"), Context(MakeContext()) {
+  // The port mapper is asked here rather than by libnfs, so that a time-out can say who was silent. As with
+  // libnfs, one time-out covers the whole connection.
+  const Clock::time_point deadline = Clock::now() + timeout;
+  const auto connected = [](const void*) {};
+  const auto connectToPortMapper = [&](rpc_context* context, rpc_cb callback, void* data) {
+    return rpc_connect_async(context, address.c_str(), PortMapperPort, callback, data);
   };
-  Exchange(connect, [](const void*) {});
+  Exchange(connectToPortMapper, connected, deadline);
+  const auto askForPort = [&](rpc_context* context, rpc_cb callback, void* data) {
+    return rpc_pmap2_getport_async(context, program, version, IPPROTO_TCP, callback, data);
+  };
+  std::uint32_t port = 0;
+  const auto readPort = [&](const void* answer) { port = Load(static_cast<const std::uint32_t*>(answer)); };
+  Exchange(askForPort, readPort, deadline);
+  if (port == 0) {
+    throw MakeConnectionError(("RPC error. Program is not available on " + address).c_str());
+  }
+
+  SilentParty = "NFS server";
+  Context = MakeContext();
+  const auto connectToProgram = [&](rpc_context* context, rpc_cb callback, void* data) {
+    return rpc_connect_port_async(context, address.c_str(), static_cast<int>(port), program, version, callback, data);
+  };
+  Exchange(connectToProgram, connected, deadline);
 }
 
 RpcClient::~RpcClient() = default;
 
 void RpcClient::Exchange(const Send& send, const std::function<void(const void*)>& receive) {
+  Exchange(send, receive, Clock::now() + Timeout);
+}
+
+void RpcClient::Exchange(const Send& send, const std::function<void(const void*)>& receive, Deadline deadline) {
   PendingCall call{receive};
   Dispatch(call, send);
-  Await(call);
+  Await(call, deadline);
   if (call.Failure) {
     std::rethrow_exception(call.Failure);
   }
@@ -226,7 +261,7 @@ void RpcClient::Take(Ticket ticket) {
     throw std::logic_error("The request is no longer under way");
   }
   try {
-    Await(*call);
+    Await(*call, Clock::now() + Timeout);
   } catch (...) {
     Ahead.erase(call);
     throw;
@@ -259,7 +294,7 @@ void RpcClient::Dispatch(PendingCall& call, const Send& send) {
   }
 }
 
-void RpcClient::Await(const PendingCall& call) {
+void RpcClient::Await(const PendingCall& call, Deadline deadline) {
   if (call.Done) {
     return;
   }
@@ -269,7 +304,7 @@ void RpcClient::Await(const PendingCall& call) {
   // Unless an answer comes, the context goes first: that cancels what still points at the calls.
   auto context = std::move(Context);
   try {
-    Serve(context.get(), call.Done, Timeout);
+    Serve(context.get(), call.Done, deadline, Timeout, SilentParty);
   } catch (...) {
     // Destroying a context leaks the state of a connection attempt, unless that has been told to fail.
     rpc_service(context.get(), POLLHUP);

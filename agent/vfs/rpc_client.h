@@ -46,7 +46,10 @@ public:
   /// A request that was sent ahead of the need for its answer.
   using Ticket = std::uint64_t;
 
-  RpcClient(const std::string& address, int program, int version, std::chrono::milliseconds timeout);
+  /// Asks the port mapper of `host`, which is at `address`, for the program's port, and connects to that. A
+  /// time-out names the port mapper, with `host` as given, or the NFS server, whichever was silent.
+  RpcClient(const std::string& host, const std::string& address, int program, int version,
+            std::chrono::milliseconds timeout);
   ~RpcClient() override;
 
   /// Waits for the answer and hands it to `receive`; what it points to is gone afterwards.
@@ -81,13 +84,17 @@ public:
 private:
   struct PendingCall;
 
+  using Deadline = std::chrono::steady_clock::time_point;
+
   void Exchange(const Send& send, const std::function<void(const void*)>& receive);
+  void Exchange(const Send& send, const std::function<void(const void*)>& receive, Deadline deadline);
   Ticket Start(const Send& send, std::function<void(const void*)> receive);
   /// Throws, and closes the connection, if the request cannot be sent.
   void Dispatch(PendingCall& call, const Send& send);
-  void Await(const PendingCall& call);
+  void Await(const PendingCall& call, Deadline deadline);
 
   const std::chrono::milliseconds Timeout;
+  std::string SilentParty; ///< What a time-out names.
   /// Before the context, whose end cancels what it still has under way.
   std::list<PendingCall> Ahead;
   Ticket LastTicket = 0;

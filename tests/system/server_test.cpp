@@ -46,12 +46,23 @@ TEST_F(Server, RefusedMountHintsAtPrivilegedPorts) {
   EXPECT_THAT(result.Errors, AllOf(HasSubstr(path), HasSubstr("privileged port")));
 }
 
-TEST_F(Server, HostThatIsDownSaysSo) {
-  // In a further namespace, where nothing listens.
-  const ProgramResult result = RunProgram(
-      {"unshare", "--net", "sh", "-c", "ip link set lo up && exec \"$0\" ls nfs://127.0.0.1/share", BROWSE_PATH});
-  EXPECT_EQ(result.ExitCode, 1);
-  EXPECT_THAT(result.Errors, AllOf(HasSubstr("nfs://127.0.0.1/share"), HasSubstr("Connection refused")));
+TEST_F(Server, HostThatIsDownOrHasASilentPortMapperSaysSo) {
+  // A listener on the port mapper's port that takes connections and never answers, and then runs the command.
+  constexpr char SilentPortMapper[] = R"(perl -MIO::Socket::INET -e '$^F = 255;
+    my $socket = IO::Socket::INET->new(Listen => 1, LocalAddr => "127.0.0.1:111") or die "listen: $!";
+    exec @ARGV' )";
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "Connection refused"},
+      {SilentPortMapper, "Timed out: the port mapper of '127.0.0.1' did not answer within 1000 ms"},
+  };
+  for (const auto& [listener, reason] : cases) {
+    // In a further namespace, where nothing else listens.
+    const ProgramResult result = RunProgram(
+        {"unshare", "--net", "sh", "-c",
+         "ip link set lo up && exec " + listener + "\"$0\" --timeout 1 ls nfs://127.0.0.1/share", BROWSE_PATH});
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_THAT(result.Errors, AllOf(HasSubstr("nfs://127.0.0.1/share"), HasSubstr(reason)));
+  }
 }
 
 class DyingServer : public Server {
@@ -91,7 +102,7 @@ TEST_F(DyingServer, Killed) { ExpectErrorItemsAfter(SIGKILL, "cannot be reached"
 TEST_F(DyingServer, StoppedIsWaitedForOnceWhateverTheCaseOfItsName) {
   const LoadedAgent agent(Agent::MakeNfsVfs({}, std::chrono::seconds(3)));
   ASSERT_TRUE(Silence(SIGSTOP));
-  for (const auto& [host, reason] : {std::pair{"localhost", "did not answer within 3000 ms"},
+  for (const auto& [host, reason] : {std::pair{"localhost", "the NFS server did not answer within 3000 ms"},
                                      std::pair{"LocalHost", "was silent before, and is not asked again"}}) {
     ItemRecorder got;
     const std::string path = "nfs://" + std::string(host) + Dir.ShareName;
