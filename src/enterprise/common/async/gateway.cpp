@@ -35,9 +35,10 @@ enum class Access { Exclusive, Shared };
 /// entry over, are the last things before its handler is called: no party's code runs between.
 ///
 /// That state comes about by one of two steps under Lock, placing the party or counting the one before it, and the
-/// thread of whichever comes second lets it in: the placing thread in the same pass or by a request for a pass
-/// (which from outside the passes runs at once), and the counting thread, which is about to call a handler that
-/// may wait for the next party, by a pass that it hands to the service (see CountIn).
+/// thread of whichever comes second lets it in, unless a pass on another thread claims it first: the placing thread
+/// in the same pass or by a request for a pass (which from outside the passes runs at once), and the counting
+/// thread, which is about to call a handler that may wait for the next party, by a pass that it hands to the
+/// service (see CountIn).
 class Detail::GatewayLogic final : public std::enable_shared_from_this<GatewayLogic>, private TailRecursionController {
 public:
   /// The flag of the exclusive access that a new gateway starts with.
@@ -58,9 +59,10 @@ private:
   enum class State { Open, Exclusive, Shared };
 
   std::shared_ptr<void> KeepAlive() override { return shared_from_this(); }
-  /// Lets the next party in, or grants the first request and lets it in if its turn has come. Once it has let a
-  /// party in, it asks for the next pass if there is work for one. A granted party whose turn has not come is
-  /// left to the thread that counts in the party before it, and so is what work remains: it asks for no pass.
+  /// Lets the next party in, or grants the first request and lets it in if its turn has come and no other pass
+  /// has claimed it. Once it has let a party in, it asks for the next pass if there is work for one. Otherwise it
+  /// asks for none: a granted party whose turn has not come is left, with what work remains, to the thread that
+  /// counts in the party before it, and one that another pass claimed is that pass's.
   void Process() override;
 
   /// Takes the access for the request in `node` and returns true, or else queues it.

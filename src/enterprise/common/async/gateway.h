@@ -22,23 +22,23 @@ class GatewayLogic;
 /// parties run one at a time, in order. That is the whole promise: the bodies of shared parties' handlers on different
 /// threads are not ordered beyond it.
 ///
-/// The thread that lets a party in and is about to call its handler, which may wait for the next party, hands the
-/// next entry to the service, or without a service does it after that handler's pass. This assumes a service that
-/// runs the work on a thread of its own; one that runs it inside the call that hands it over gives the entry back to
-/// this thread's loop, after that handler's pass. No entry waits for a tick but two, both made inside a handler of this
-/// gateway on its thread: a request (see CaptureShared), and a party that a release there makes grantable (see
-/// Flag::Release). That handler's loop lets them in after its pass, or once that pass moves to the service at a
-/// synchronization point or a tick, unless the thread's callbacks are suspended. A pass on another thread may let them
-/// in first.
+/// The thread that counts a party in, about to call its handler, hands the next entry, if there is one, to the
+/// service. With a service that takes the work and runs it on a thread of its own, no entry waits for a tick or for an
+/// earlier handler to return, but two, both made inside a handler of this gateway on its thread: a request (see
+/// CaptureShared), and a party that a release there makes grantable (see Flag::Release). That handler's loop lets them
+/// in after its pass, or once the pass asked of it moves to the service at a synchronization point or a tick, unless
+/// the thread's callbacks are suspended; a pass on another thread may let them in first. Without a service, or with one
+/// that refuses the work or runs it inside the call that hands it over, the next entry goes to this thread's loop, and
+/// may wait for the handler to return.
 class Gateway : public Common::NonCopyable {
 public:
   /// Access to the gateway. Destroying it releases it, and traces what a waiter's handler throws.
   class Flag : public Common::NonCopyable {
   public:
-    /// Gives the access back and lets the waiters that it makes grantable in, normally on this thread. Made inside a
-    /// handler of this gateway, it leaves them to that handler's loop (see the class comment). A second call does
-    /// nothing. It passes on the first exception of a handler that its loop let in, once that loop has run; the
-    /// access has been given back all the same.
+    /// Gives the access back and lets the waiters that it makes grantable in, by a pass on this thread that hands each
+    /// further entry to the service, where there is one. Made inside a handler of this gateway, it leaves them to that
+    /// handler's loop (see the class comment). A second call does nothing. It passes on the first exception of a
+    /// handler that its loop let in, once that loop has run; the access has been given back all the same.
     virtual void Release() = 0;
   };
 
@@ -54,12 +54,13 @@ public:
   /// returns, also while an earlier party's handler runs elsewhere, if every earlier party has been counted in by then
   /// and no pass on another thread lets it in first. Otherwise the pass that lets it in is that other thread's, or that
   /// of the thread that counts in the party before it, which may be this one. Made inside a handler of this gateway, it
-  /// is let in by a later pass: not before that handler's pass on this thread has returned or moved to the service,
-  /// unless a pass on another thread lets it in first.
+  /// is let in by a later pass: not before that handler's pass on this thread has returned or the pass asked of its
+  /// loop has moved to the service, unless a pass on another thread lets it in first.
   ///
   /// It may throw the first exception of a handler that its loop let in, this request's or another party's, once that
   /// loop has run. The request then stands: it has been completed or will be, so `slot` and `handler` live on until
-  /// then. Any other exception means that no request was made.
+  /// then. Any other exception comes before the request is made, but one with which the agent's chain of
+  /// synchronization callbacks refuses the loop's: the request then stands too.
   std::shared_ptr<Job> CaptureShared(std::unique_ptr<Flag>& slot, ActionHandler& handler);
   std::shared_ptr<Job> CaptureExclusive(std::unique_ptr<Flag>& slot, ActionHandler& handler);
 

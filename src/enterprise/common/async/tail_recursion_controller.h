@@ -23,9 +23,9 @@ class Work;
 ///   pass asked of it to the service, unless the thread's callbacks are suspended. A wait for the tick that the
 ///   service ends without one (a drain does) counts as the tick.
 ///
-/// What holds besides, for a service that runs each work handed to it on a thread of its own:
-/// - A busy pass holds no request back for more than a tick, and a loop that has outlasted its tick gives its caller
-///   back after its pass.
+/// What holds besides, for a service that runs each work that it takes on a thread of its own:
+/// - Unless the thread's callbacks are suspended, a busy pass holds no request back for more than a tick, and a loop
+///   that has outlasted its tick gives its caller back after its pass.
 /// - A hand-over that the service refuses goes back to the loop that it came from, which takes it after its pass:
 ///   no caller waits for a loop on another thread.
 /// A service that runs the work inside the call that hands it over runs a whole loop there. A hand-over from a loop's
@@ -35,8 +35,9 @@ class Work;
 /// Each thread that runs a loop has one `ProcessingDetachment` for it, its detachment. The detachment stands on the
 /// thread's chain of synchronization callbacks while the loop runs, and is in `Detachments` from the loop's first
 /// pass to its end, which is how a request knows that its thread is inside a pass. Its `Pending` tells whether a
-/// pass has been asked of it. Its states and their transitions, whose fields change under `StateLock`; what they do
-/// besides (a pass, arming or stopping the metronome, handing a pass over) runs outside it:
+/// pass has been asked of it. Its states and their transitions follow. `Pending`, `HandedOver` and the links change
+/// under `StateLock`, and whether the metronome is armed belongs to the loop's thread; what the transitions do
+/// besides (a pass, arming or stopping the metronome, handing a pass over) runs outside the lock.
 ///
 ///     state     Pending   the loop's thread
 ///     running   false     runs a pass
@@ -51,12 +52,14 @@ class Work;
 ///     running   a request from its thread (a fresh one)            asked     the first arms the metronome; once it
 ///     asked     a request from its thread                          asked       has ticked, a fresh one hands over
 ///     asked     hand-over: a synchronization point or a tick,      running   a work on the service runs a new loop
-///               not suspended, or a fresh request after the tick             with that pass
+///     between     not suspended, a fresh request after the tick,   between     with that pass; this one finds none
+///                 or the loop's own after the tick
 ///     asked     the wait for the tick ends without a tick, not     running   as at a tick: it hands over, and so
-///               by the loop's end (the service ends it)                      does a fresh request after it
+///     between     by the loop's end (the service ends it)          between     does a fresh request after it
 ///     running   the service refuses a hand-over                    asked     the pass goes back to its loop
+///     between                                                      between     as Pending, which it takes
 ///     running   the service runs a hand-over inside the call, on   asked     the pass comes back to this loop
-///     between     this thread (RunHandedOver)                      between   as Pending, which it takes
+///     between     this thread (RunHandedOver)                      between     as Pending, which it takes
 ///     running   the pass returns                                   between
 ///     asked     the pass returns                                   between   after the tick, it hands over first
 ///     between   a pass is asked                                    running   it takes it
