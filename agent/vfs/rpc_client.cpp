@@ -196,8 +196,8 @@ std::string ResolveHost(const std::string& host, std::chrono::milliseconds timeo
 RpcClient::RpcClient(const std::string& host, const std::string& address, int program, int version,
                      std::chrono::milliseconds timeout)
     : Timeout(timeout), SilentParty("port mapper of '" + host + "'"), Context(MakeContext()) {
-  // The port mapper is asked here rather than by libnfs, so that a time-out can say who was silent. As with
-  // libnfs, one time-out covers the whole connection.
+  // The port mapper is asked here rather than by libnfs, so that a time-out can say who was silent. One time-out
+  // covers the whole connection: the port mapper, its answer and the program.
   const Clock::time_point deadline = Clock::now() + timeout;
   const auto connected = [](const void*) {};
   const auto connectToPortMapper = [&](rpc_context* context, rpc_cb callback, void* data) {

@@ -51,17 +51,27 @@ TEST_F(Server, HostThatIsDownOrHasASilentPortMapperSaysSo) {
   constexpr char SilentPortMapper[] = R"(perl -MIO::Socket::INET -e '$^F = 255;
     my $socket = IO::Socket::INET->new(Listen => 1, LocalAddr => "127.0.0.1:111") or die "listen: $!";
     exec @ARGV' )";
-  const std::pair<std::string, std::string> cases[] = {
-      {"", "Connection refused"},
-      {SilentPortMapper, "Timed out: the port mapper of '127.0.0.1' did not answer within 1000 ms"},
+  const struct {
+    const char* Listener;
+    const char* Host;
+    const char* Options;
+    const char* Reason;
+  } cases[] = {
+      {"", "127.0.0.1", "", "Connection refused"},
+      {"", "10.1.1.1", "", "Network is unreachable"},
+      {SilentPortMapper, "127.0.0.1", "--timeout 1 ",
+       "Timed out: the port mapper of '127.0.0.1' did not answer within 1000 ms"},
   };
-  for (const auto& [listener, reason] : cases) {
-    // In a further namespace, where nothing else listens.
-    const ProgramResult result = RunProgram(
-        {"unshare", "--net", "sh", "-c",
-         "ip link set lo up && exec " + listener + "\"$0\" --timeout 1 ls nfs://127.0.0.1/share", BROWSE_PATH});
+  for (const auto& test : cases) {
+    const std::string path = "nfs://" + std::string(test.Host) + "/share";
+    SCOPED_TRACE(test.Reason);
+    // In a further namespace, where nothing else listens and only the loopback has a route.
+    const ProgramResult result =
+        RunProgram({"unshare", "--net", "sh", "-c",
+                    "ip link set lo up && exec " + std::string(test.Listener) + "\"$0\" " + test.Options + "ls " + path,
+                    BROWSE_PATH});
     EXPECT_EQ(result.ExitCode, 1);
-    EXPECT_THAT(result.Errors, AllOf(HasSubstr("nfs://127.0.0.1/share"), HasSubstr(reason)));
+    EXPECT_THAT(result.Errors, AllOf(HasSubstr(path), HasSubstr(test.Reason)));
   }
 }
 
