@@ -25,14 +25,14 @@ enum class Access { Exclusive, Shared };
 
 } // namespace
 
-/// A request allocates all that it needs when it is made, so that neither a grant nor a release can fail.
+/// A request allocates all that it needs when it is made, so that neither a grant nor giving the access back can fail.
 ///
-/// Parties are let in, that is counted in Entered and then their handlers called, in the order in which they took
-/// their access, which for queued ones is their order of arrival. Each takes a ticket with its access, under Lock.
-/// A grant puts the flag into the party's slot, which destroys what was there, and then marks it placed. Passes on
-/// other threads, and the foreign code that a grant runs, may grant meanwhile, so a party waits in Taken until it
-/// is placed and its ticket is Entered. Any pass then claims it, under Lock. Counting it, and handing the next
-/// entry over, are the last things before its handler is called: no party's code runs between.
+/// Parties are counted in Entered in the order in which they took their access, which for queued ones is their
+/// order of arrival, and each one's handler is called right after its count. Each takes a ticket with its access,
+/// under Lock. A grant puts the flag into the party's slot, which destroys what was there, and then marks it
+/// placed. Passes on other threads, and the foreign code that a grant runs, may grant meanwhile, so a party waits
+/// in Taken until it is placed and its ticket is Entered. Any pass then claims it, under Lock. Counting it, and
+/// handing the next entry over, are the last things before its handler is called: no party's code runs between.
 ///
 /// That state comes about by one of two steps under Lock, placing the party or counting the one before it, and the
 /// thread of whichever comes second lets it in, unless a pass on another thread claims it first: the placing thread

@@ -14,22 +14,23 @@ class GatewayLogic;
 /// An asynchronous gate with shared and exclusive access, which lets waiting requests in by order of arrival.
 /// Any thread. Flags and requests may outlive it.
 ///
-/// Parties are let in, that is counted and then their handlers called, in the order in which they took their access.
-/// Between the two only the agent's service runs, to take the next entry (and where it refuses, its metronome and
-/// tracer), and it runs no handler on that thread. A party is let in once every party that took its access before it
-/// has been, and once its flag is in its slot; any thread that runs a pass of the gateway may then let it in. So when a
-/// party's handler runs, every earlier party that was not cancelled holds its flag or has given it back, and exclusive
-/// parties run one at a time, in order. That is the whole promise: the bodies of shared parties' handlers on different
-/// threads are not ordered beyond it.
+/// Parties are counted in, in the order in which they took their access, and each party's handler is called right after
+/// its count, on the counting thread. Between the two only the agent's service runs, to take the next entry (and where
+/// it refuses, its metronome and tracer), and it runs no handler on that thread. A party is counted in once every party
+/// that took its access before it has been, and once its flag is in its slot; any thread that runs a pass of the
+/// gateway may then count it in. So when a party's handler runs, every earlier party that was not cancelled holds its
+/// flag or has given it back, and exclusive parties hold the access one at a time, in order. That is the whole promise:
+/// the calls of shared parties' handlers on different threads are not ordered beyond it.
 ///
-/// The thread that counts a party in, about to call its handler, hands the next entry, if there is one, to the
-/// service. With a service that takes the work and runs it on a thread of its own, no entry waits for a tick or for an
-/// earlier handler to return, but two, both made inside a handler of this gateway on its thread: a request (see
-/// CaptureShared), and a party that a release there makes grantable (see Flag::Release). That handler's loop lets them
-/// in after its pass, or once the pass asked of it moves to the service at a synchronization point or a tick, unless
-/// the thread's callbacks are suspended; a pass on another thread may let them in first. Without a service, or with one
-/// that refuses the work or runs it inside the call that hands it over, the next entry goes to this thread's loop, and
-/// may wait for the handler to return.
+/// The thread that counts a party in, about to call its handler, hands the next entry, if there is one, to the service.
+/// With a service that starts each work that it takes at once on a thread of its own, no entry waits for a tick or for
+/// an earlier handler to return, but two, both made inside a handler of this gateway on its thread: a request (see
+/// CaptureShared), and a party that a release there makes grantable (see Flag::Release). They are let in after that
+/// handler's pass by its loop, or by the service once the pass asked of that loop moves there at a synchronization
+/// point or a tick, unless the thread's callbacks are suspended; a pass on another thread may let them in first. A
+/// service whose threads are all busy, as the stand-in's may be, holds an entry until one is free. Without a service,
+/// or with one that refuses the work or runs it inside the call that hands it over, the next entry goes to this
+/// thread's loop, and may wait for the handler to return.
 class Gateway : public Common::NonCopyable {
 public:
   /// Access to the gateway. Destroying it releases it, and traces what a waiter's handler throws.
@@ -37,8 +38,9 @@ public:
   public:
     /// Gives the access back and lets the waiters that it makes grantable in, by a pass on this thread that hands each
     /// further entry to the service, where there is one. Made inside a handler of this gateway, it leaves them to that
-    /// handler's loop (see the class comment). A second call does nothing. It passes on the first exception of a
-    /// handler that its loop let in, once that loop has run; the access has been given back all the same.
+    /// handler's loop (see the class comment). A second call does nothing. Once its loop has run, it passes on the
+    /// first exception of a pass: one that a handler that the loop let in threw, or the agent's chain of
+    /// synchronization callbacks refusing the loop's. The access has been given back all the same.
     virtual void Release() = 0;
   };
 
@@ -57,10 +59,11 @@ public:
   /// is let in by a later pass: not before that handler's pass on this thread has returned or the pass asked of its
   /// loop has moved to the service, unless a pass on another thread lets it in first.
   ///
-  /// It may throw the first exception of a handler that its loop let in, this request's or another party's, once that
-  /// loop has run. The request then stands: it has been completed or will be, so `slot` and `handler` live on until
-  /// then. Any other exception comes before the request is made, but one with which the agent's chain of
-  /// synchronization callbacks refuses the loop's: the request then stands too.
+  /// It may throw, once its loop has run, the first exception of a pass: one that a handler that the loop let in threw,
+  /// this request's or another party's, or the agent's chain of synchronization callbacks refusing the loop's. The
+  /// request has then been made and may have been completed already; if not, a pass on another thread lets it in, or
+  /// that of a later call on the gateway. So `slot` and `handler` live on until the completion. Any other exception
+  /// comes before the request is made.
   std::shared_ptr<Job> CaptureShared(std::unique_ptr<Flag>& slot, ActionHandler& handler);
   std::shared_ptr<Job> CaptureExclusive(std::unique_ptr<Flag>& slot, ActionHandler& handler);
 
