@@ -215,6 +215,25 @@ TEST_F(Synchronization, BusyPassAfterTheTickOfItsLoopDoesNotHoldUpTheNextOne) {
   EXPECT_EQ(passes.use_count(), 1);
 }
 
+TEST_F(Synchronization, RequestMadeWhileTheTickHandsOverIsHandedOverToo) {
+  // How long the pass asks for more; only a run that fails asks that long.
+  constexpr auto Bound = std::chrono::seconds(20);
+  const auto passes = std::make_shared<Passes>();
+  // The first request arms the loop's metronome, whose tick hands the pass asked over. From then on each fresh
+  // request is handed over at once, also one made while the tick's handler is still handing over the first.
+  passes->First = [&] {
+    const auto deadline = std::chrono::steady_clock::now() + Bound;
+    while (passes->Count < 3 && std::chrono::steady_clock::now() < deadline) {
+      passes->Schedule();
+    }
+    EXPECT_GE(passes->Count, 3);
+  };
+  passes->Schedule();
+  Agent::DrainAsyncService();
+  EXPECT_EQ(passes->Nested, 0);
+  EXPECT_EQ(passes.use_count(), 1);
+}
+
 TEST_F(Synchronization, DrainThatEndsTheTickWaitOfABusyLoopStrandsNoPass) {
   // How long a pass waits for the next; only a run that fails waits that long.
   constexpr std::uint32_t Bound = 20'000;

@@ -27,7 +27,7 @@ bool MetronomeListener::Start(Metronome& metronome) {
     ActionRefAdaptor waitTick([&](ActionHandler& handler) { return metronome.WaitTick(handler); });
     Control.Perform(waitTick, *this);
   } catch (...) {
-    MarkDone(false);
+    MarkDone();
     throw;
   }
   return true;
@@ -57,8 +57,9 @@ void MetronomeListener::Completed(const Common::Error& result) {
   {
     const Common::ScopedLock lock(StateLock);
     stopped = Stopper != nullptr;
+    // Before the hook, so that the owner's thread sees it while the hook runs.
+    Ended = ticked || !stopped;
   }
-  const bool ended = ticked || !stopped;
   try {
     if (ticked) {
       OnTick();
@@ -66,18 +67,17 @@ void MetronomeListener::Completed(const Common::Error& result) {
       OnLapsed();
     }
   } catch (...) {
-    MarkDone(ended);
+    MarkDone();
     throw;
   }
-  MarkDone(ended);
+  MarkDone();
 }
 
-void MetronomeListener::MarkDone(bool ended) noexcept {
+void MetronomeListener::MarkDone() noexcept {
   Common::Event* stopper = nullptr;
   {
     const Common::ScopedLock lock(StateLock);
     CurrentState = State::Done;
-    Ended = ended;
     stopper = std::exchange(Stopper, nullptr);
   }
   if (stopper) {

@@ -32,7 +32,8 @@ public:
   /// as the metronome takes to end the wait and a hook that has begun takes to return.
   void Stop();
 
-  /// Whether the wait has ended by itself, rather than by Stop, and OnTick or OnLapsed has run. Any thread.
+  /// Whether the wait has ended by itself, rather than by Stop. True from before OnTick or OnLapsed is called, so
+  /// that what the owner's thread does while the hook runs can tell. Any thread.
   bool HasEnded() const;
 
 private:
@@ -46,7 +47,7 @@ private:
   /// the service cancels its waits. Does nothing unless overridden.
   virtual void OnLapsed() {}
 
-  void MarkDone(bool ended) noexcept;
+  void MarkDone() noexcept;
 
   JobControl Control;
   // Guarded by a lock that all listeners share, since a listener may be destroyed as soon as it is done.

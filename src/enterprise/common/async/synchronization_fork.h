@@ -28,8 +28,8 @@ public:
   bool StartMetronome() noexcept;
   /// Must come before the destruction of a fork whose metronome was started.
   void StopMetronome() { Stop(); }
-  /// Whether the started metronome has triggered the fork: with its tick, or by ending the wait without one and
-  /// not by StopMetronome, as a service that cancels its waits does. That counts as the tick.
+  /// Whether the started metronome has ticked, or ended the wait without a tick and not by StopMetronome, as a
+  /// service that cancels its waits does, which counts as the tick. True from before the fork is triggered by it.
   bool HasTicked() const { return HasEnded(); }
 
   /// Hands the owner's work to the service now, if the owner has some and the fork is not suspended. Returns
