@@ -16,23 +16,24 @@ class Work;
 /// What holds, for every interleaving:
 /// - Passes never nest on one thread: a request from inside a pass is left to the loop of its thread.
 /// - A thread outside the passes that requests one runs a loop itself, so passes on two threads can overlap, and it
-///   waits for no pass on another thread, but where a service runs a work inside the call that hands it over (below).
-/// - Each request is followed by a pass that begins after it, and no pass runs unasked. A request that a thread
-///   makes during a pass of its loop asks that loop for one more pass, unless one is asked and not yet taken; the
-///   pass asked runs on that loop unless it is handed over.
-/// - A loop whose thread reaches a synchronization point, or whose pass outlasts a tick of the metronome that the
-///   loop's first request starts, hands the pass asked of it to the service, unless the thread's callbacks are
-///   suspended. After the tick, each fresh request is handed over at once. A wait for the tick that the service ends
-///   without one (a drain does) counts as the tick.
+///   waits for no pass on another thread, except where a service runs a work inside the call that hands it over
+///   (below).
+/// - Each request is followed by a pass that begins after it, and no pass runs unasked. A request that a thread makes
+///   during a pass of its loop asks that loop for one more pass, unless one is asked and not yet taken; the pass asked
+///   runs on that loop unless it is handed over.
+/// - Unless the thread's callbacks are suspended, a loop hands the pass asked of it to the service when its thread
+///   reaches a synchronization point, and when its pass outlasts a tick of the metronome that the first request made
+///   inside its passes starts; from the tick on, it hands each fresh request over at once. A wait for the tick that the
+///   service ends without one (a drain does) counts as the tick.
 ///
 /// What holds besides, for a service that runs each work that it takes on a thread of its own:
 /// - Unless the thread's callbacks are suspended, a busy pass holds no request back for more than a tick, and a loop
 ///   that has outlasted its tick gives its caller back after its pass.
-/// - A hand-over that the service refuses goes back to the loop that it came from, which takes it after its pass:
-///   no caller waits for a loop on another thread.
-/// A service that runs the work inside the call that hands it over gives a hand-over from a loop's own thread back
-/// to that loop, after its pass, and at a tick runs a whole loop on the tick's thread, which the loop that handed it
-/// over waits for at its end, as it stops its metronome.
+/// - A hand-over that the service refuses goes back to the loop that it came from, which takes it after its pass: no
+///   caller waits for a loop on another thread.
+/// Where the service runs the work inside the call that hands it over, a hand-over from a loop's own thread comes back
+/// to that loop, which takes it after its pass; one at a tick runs a whole loop on the tick's thread, which the loop
+/// that handed it over waits for at its end, as it stops its metronome.
 ///
 /// Each thread that runs a loop has one `ProcessingDetachment` for it, its detachment. The detachment stands on the
 /// thread's chain of synchronization callbacks while the loop runs, and is in `Detachments` from the loop's first

@@ -21,7 +21,7 @@ public:
 
   /// Lets the waiters of this handler in only once those who waited for `earlier`, to which this one passes the
   /// completion on, have come in, even where letting them in has moved to the service. A wait for `earlier` that
-  /// begins once it has opened still comes in at once. Must come before the operation starts.
+  /// begins once it has opened is still granted at once. Must come before the operation starts.
   void OpenAfter(const WaitCompletionHandler& earlier) noexcept;
 
   void Completed(const Common::Error& result) override;
