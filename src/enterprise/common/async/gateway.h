@@ -27,21 +27,22 @@ class GatewayLogic;
 /// With a service that runs each work that it takes on a thread of its own and has a thread free for it, no entry waits
 /// for a tick or for an earlier handler to return, but two, both made inside a handler of this gateway on its thread: a
 /// request (see CaptureShared), and a party that a release there makes grantable (see Flag::Release). They are let in
-/// after that handler's pass by its loop, or by the service once the pass asked of that loop moves there at a
-/// synchronization point or a tick, unless the thread's callbacks are suspended; a pass on another thread may let them
-/// in first. A service whose threads are all busy, as the stand-in's may be, holds an entry until one is free, which is
-/// never if they all wait for it. Without a service, or with one that refuses the work or runs it inside the call that
-/// hands it over, the next entry goes to this thread's loop, and may wait for the handler to return.
+/// after that handler's pass by its loop, or by the service once the pass asked of that loop moves there (at a
+/// synchronization point, at the tick, or at once after it), unless the thread's callbacks are suspended; a pass on
+/// another thread may let them in first. A service whose threads are all busy, as the stand-in's may be, holds an entry
+/// until one is free, which is never if they all wait for it. Without a service, or with one that refuses the work or
+/// runs it inside the call that hands it over, the next entry goes to this thread's loop, and may wait for the handler
+/// to return.
 class Gateway : public Common::NonCopyable {
 public:
   /// Access to the gateway. Destroying it releases it, and traces what a waiter's handler throws.
   class Flag : public Common::NonCopyable {
   public:
-    /// Gives the access back and lets the waiters that it makes grantable in, by a pass on this thread that hands each
-    /// further entry to the service, where there is one. Made inside a handler of this gateway, it leaves them to that
-    /// handler's loop (see the class comment). A second call does nothing. It may throw an exception of its loop: the
-    /// first that a handler that the loop let in threw, or the agent's chain of synchronization callbacks refusing one
-    /// of the loop's callbacks. The access has been given back all the same.
+    /// Gives the access back and lets in the waiters that this makes grantable, by a loop on this thread whose passes
+    /// hand the next entry to the service where there is one. Made inside a handler of this gateway, it leaves them to
+    /// that handler's loop (see the class comment). A second call does nothing. It may throw an exception of its loop:
+    /// the first that a handler that the loop let in threw, or the agent's chain of synchronization callbacks refusing
+    /// one of the loop's callbacks. The access has been given back all the same.
     virtual void Release() = 0;
   };
 
@@ -55,10 +56,10 @@ public:
   ///
   /// A request that can be granted now, made outside this gateway's passes on this thread, is completed before the call
   /// returns, also while an earlier party's handler runs elsewhere, if every earlier party has been counted in by the
-  /// time it is placed and no pass on another thread lets it in first. Otherwise it is let in by a pass on another
-  /// thread, or by the pass that counting in the party before it asks for. Made inside a handler of this gateway, it is
-  /// let in by a later pass: not before that handler's pass on this thread has returned or the pass asked of its loop
-  /// has moved to the service, unless a pass on another thread lets it in first.
+  /// time it is placed and no pass on another thread lets it in first. Otherwise it may be let in after the call
+  /// returns, by a pass on another thread, such as the one that counting in the party before it asks for. Made inside a
+  /// handler of this gateway, it is let in by a later pass: not before that handler's pass on this thread has returned
+  /// or the pass asked of its loop has moved to the service, unless a pass on another thread lets it in first.
   ///
   /// It may throw an exception of its loop: the first that a handler that the loop let in threw, this request's or
   /// another party's, or the agent's chain of synchronization callbacks refusing one of the loop's callbacks. The

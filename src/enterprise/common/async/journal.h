@@ -23,11 +23,11 @@ public:
 /// and the job may be dropped while a run goes on.
 ///
 /// All wait actions of a journal watch one run: the first that is executed after the first wait action was made.
-/// One made later still watches that run, and completes at once if the run has ended. Result actions likewise
-/// watch the first run executed after the first result action was made. Without such a run, both end with the
-/// cancelled error when the journal goes. That run completes its own handler; then the wait actions are let in, and
-/// the result actions once every wait action that was waiting when the run's handler returned has been counted in. The
-/// handlers of both may run side by side on different threads.
+/// One made later still watches that run; once the run has ended it is granted at once, and let in as a gateway
+/// lets a party in. Result actions likewise watch the first run executed after the first result action was made.
+/// Without such a run, both end with the cancelled error when the journal goes. That run completes its own handler;
+/// then the wait actions are let in, and the result actions once every wait action that was waiting when the run's
+/// handler returned has been counted in. The handlers of both may run side by side on different threads.
 class Journal : public Process, public ActionExecutor {
 public:
   std::shared_ptr<Job> Execute(ActionHandler& handler) override;

@@ -32,8 +32,8 @@ public:
   /// as the metronome takes to end the wait and a hook that has begun takes to return.
   void Stop();
 
-  /// Whether the wait has ended by itself, rather than by Stop. True from before OnTick or OnLapsed is called, so
-  /// that what the owner's thread does while the hook runs can tell. Any thread.
+  /// Whether the wait has ended by itself, rather than by Stop. True before OnTick or OnLapsed is called, so that the
+  /// owner's thread sees it while the hook runs. Any thread.
   bool HasEnded() const;
 
 private:

@@ -27,8 +27,8 @@ class Work;
 ///   service ends without one (a drain does) counts as the tick.
 ///
 /// What holds besides, for a service that runs each work that it takes on a thread of its own:
-/// - Unless the thread's callbacks are suspended, a busy pass holds no request back for more than a tick, and a loop
-///   that has outlasted its tick gives its caller back after its pass.
+/// - Unless the thread's callbacks are suspended or the service refuses the hand-over, a busy pass holds no request
+///   back for more than a tick, and a loop that has outlasted its tick gives its caller back after its pass.
 /// - A hand-over that the service refuses goes back to the loop that it came from, which takes it after its pass: no
 ///   caller waits for a loop on another thread.
 /// Where the service runs the work inside the call that hands it over, a hand-over from a loop's own thread comes back
